@@ -1,0 +1,34 @@
+#include "PasswordHash.h"
+#include <sodium.h>
+
+namespace velmora::access {
+namespace {
+bool ready()
+{
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+} // namespace
+
+QString hashPassword(const QString &plain)
+{
+    if (!ready())
+        return {};
+    const QByteArray bytes = plain.trimmed().toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, bytes.constData(), quint64(bytes.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
+
+bool verifyPassword(const QString &plain, const QString &stored)
+{
+    if (!ready() || stored.isEmpty())
+        return false;
+    const QByteArray bytes = plain.trimmed().toUtf8();
+    const QByteArray hash = stored.trimmed().toLatin1();
+    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), quint64(bytes.size())) == 0;
+}
+
+} // namespace velmora::access

@@ -1,0 +1,80 @@
+#include "Connection.h"
+#include "Dialect.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace velmora::data {
+
+QString resolveDataSource(const QString &ds, const QString &programDir)
+{
+    const QString t = ds.trimmed();
+    if (t.isEmpty())
+        return QDir(programDir).filePath(QStringLiteral("data/Velmora.db"));
+    if (isPostgresAddress(t))
+        return t;
+    return QDir(programDir).absoluteFilePath(t);
+}
+
+bool isPostgresAddress(const QString &ds)
+{
+    return ds.trimmed().startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || ds.trimmed().startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+namespace {
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+bool setConnectionTarget(QSqlDatabase &db, const QString &ds, bool fileMustExist, QString *error)
+{
+    if (isPostgresAddress(ds)) {
+        const QUrl url(ds.trimmed());
+        if (!url.isValid() || url.path().size() < 2)
+            return fail(error, QStringLiteral("bad address: ") + ds);
+        db.setHostName(url.host());
+        db.setPort(url.port(5432));
+        db.setUserName(url.userName());
+        db.setDatabaseName(url.path().mid(1));
+        return true;
+    }
+    const QFileInfo file(ds);
+    if (fileMustExist && !file.isFile())
+        return fail(error, QStringLiteral("no such file: ") + ds);
+    db.setDatabaseName(file.absoluteFilePath());
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    return true;
+}
+
+QSqlDatabase openDatabase(const QString &ds, const QString &connectionName, QString *error)
+{
+    const Engine engine = isPostgresAddress(ds) ? Engine::PostgreSQL : Engine::SQLite;
+    QSqlDatabase db = QSqlDatabase::addDatabase(driverFor(engine), connectionName);
+    bool ok = setConnectionTarget(db, ds, true, error);
+    if (ok && !db.open())
+        ok = fail(error, db.lastError().text());
+    if (ok) {
+        QSqlQuery q(db);
+        if (engine == Engine::SQLite)
+            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // A file that is not one of ours counts as no database.
+        if (!q.exec(QStringLiteral("select count(*) from SysInfo")))
+            ok = fail(error, q.lastError().text());
+    }
+    if (!ok) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    return db;
+}
+
+} // namespace velmora::data

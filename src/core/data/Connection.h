@@ -1,0 +1,21 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+namespace velmora::data {
+
+// config/ds holds a database file path (SQLite) or a
+// postgresql://user@host:port/name address; empty means data/Velmora.db
+// under the program folder.
+QString resolveDataSource(const QString &ds, const QString &programDir);
+bool isPostgresAddress(const QString &ds);
+
+// Points a connection at a file or address without opening it.
+bool setConnectionTarget(QSqlDatabase &db, const QString &ds, bool fileMustExist, QString *error = nullptr);
+
+// Opens the program's database. A missing file is a failure, never a new
+// empty database. The password of a PostgreSQL account comes from the
+// password file or the environment, as libpq finds it.
+QSqlDatabase openDatabase(const QString &ds, const QString &connectionName, QString *error = nullptr);
+
+} // namespace velmora::data

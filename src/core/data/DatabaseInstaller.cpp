@@ -1,0 +1,67 @@
+#include "DatabaseInstaller.h"
+#include "Dialect.h"
+#include "Transaction.h"
+#include "access/PasswordHash.h"
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+static void initDbResources() { Q_INIT_RESOURCE(db); }
+
+namespace velmora::data {
+
+QStringList scriptStatements(const QString &resourceName)
+{
+    initDbResources();
+    QFile f(QStringLiteral(":/db/") + resourceName);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList statements;
+    QString current;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    for (const QString &line : lines) {
+        const QString t = line.trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1String("--")))
+            continue;
+        current += line + u'\n';
+        if (t.endsWith(u';')) {
+            current = current.trimmed();
+            current.chop(1);
+            statements << current;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+InstallResult installDatabase(QSqlDatabase db)
+{
+    const Engine engine = engineOf(db);
+    const QString schema = engine == Engine::PostgreSQL ? QStringLiteral("schema_postgres.sql")
+                                                        : QStringLiteral("schema_sqlite.sql");
+    const QStringList statements = scriptStatements(schema) + scriptStatements(QStringLiteral("seed.sql"));
+    if (statements.isEmpty())
+        return {false, QStringLiteral("the delivered schema is missing")};
+
+    Transaction tx(db);
+    if (!tx.isActive())
+        return {false, tx.lastError()};
+    QSqlQuery q(db);
+    for (const QString &sql : statements) {
+        if (!q.exec(sql))
+            return {false, q.lastError().text() + QStringLiteral("\n") + sql};
+    }
+    // The super user starts with an empty password, kept as a hash like any other.
+    q.prepare(QStringLiteral("update OperList set F_PassWord = ? where F_Code = ?"));
+    q.addBindValue(access::hashPassword(QString()));
+    q.addBindValue(QStringLiteral("000"));
+    if (!q.exec())
+        return {false, q.lastError().text()};
+    if (!tx.commit())
+        return {false, tx.lastError()};
+    return {true, {}};
+}
+
+} // namespace velmora::data

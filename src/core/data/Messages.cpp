@@ -1,0 +1,42 @@
+#include "Messages.h"
+#include <QDebug>
+
+namespace velmora {
+namespace {
+MessageResponder &responder()
+{
+    static MessageResponder current;
+    return current;
+}
+} // namespace
+
+int showMessage(const QString &text, int kind)
+{
+    if (responder())
+        return responder()(text, kind);
+    qWarning().noquote() << "message:" << text;
+    return AnswerOk;
+}
+
+void setMessageResponder(MessageResponder r) { responder() = std::move(r); }
+
+ScopedMessageResponder::ScopedMessageResponder(QList<int> answers)
+    : m_answers(std::move(answers)), m_previous(responder())
+{
+    responder() = [this](const QString &text, int kind) {
+        m_shown.append({text, kind});
+        return m_answers.isEmpty() ? int(AnswerOk) : m_answers.takeFirst();
+    };
+}
+
+ScopedMessageResponder::~ScopedMessageResponder() { responder() = m_previous; }
+
+QStringList ScopedMessageResponder::texts() const
+{
+    QStringList out;
+    for (const auto &s : m_shown)
+        out << s.text;
+    return out;
+}
+
+} // namespace velmora

@@ -1,0 +1,51 @@
+// Installation step: creates the program's database from the delivered
+// schema and seed. Usage: VelmoraSetup [file-or-postgresql-address]
+#include "data/Connection.h"
+#include "data/DatabaseInstaller.h"
+#include "data/Dialect.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QFile>
+#include <cstdio>
+
+using namespace velmora::data;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QString ds = resolveDataSource(args.value(0), app.applicationDirPath());
+    const bool postgres = isPostgresAddress(ds);
+
+    if (!postgres && QFileInfo(ds).exists() && QFileInfo(ds).size() > 0) {
+        std::printf("%s already exists; nothing to do.\n", qPrintable(ds));
+        return 0;
+    }
+    if (!postgres)
+        QDir().mkpath(QFileInfo(ds).absolutePath());
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(driverFor(postgres ? Engine::PostgreSQL : Engine::SQLite),
+                                                QStringLiteral("setup"));
+    QString error;
+    if (!setConnectionTarget(db, ds, false, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    if (!db.open()) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(ds), qPrintable(db.lastError().text()));
+        return 1;
+    }
+    const InstallResult r = installDatabase(db);
+    db.close();
+    if (!r.ok) {
+        std::fprintf(stderr, "installation failed: %s\n", qPrintable(r.error));
+        if (!postgres)
+            QFile::remove(ds);
+        return 1;
+    }
+    std::printf("created %s\n", qPrintable(ds));
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "uFrmModPass.h"
+#include "access/Login.h"
+#include "access/OperatorAdmin.h"
+#include "data/DataModule.h"
+#include "data/Messages.h"
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora::ui {
+
+namespace {
+QLineEdit *passwordBox(const char *name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QLatin1String(name));
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+} // namespace
+
+TfrmModPass::TfrmModPass(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmModPass"));
+    setWindowTitle(QStringLiteral("更改密码"));
+    data::DataModule &dm = *data::dmData();
+
+    m_prompt = new QLabel;
+    m_prompt->setObjectName(QStringLiteral("lblPrompt"));
+    m_prompt->setWordWrap(true);
+    m_prompt->hide();
+    auto *who = new QLabel(QStringLiteral("当前操作员：") + access::operatorName(dm, dm.login.sOperCode));
+    m_old = passwordBox("edtOldPass");
+    m_new = passwordBox("edtNewPass");
+    m_adjust = passwordBox("edtAdjustPass");
+    auto *group = new QGroupBox(QStringLiteral("更改登录密码"));
+    auto *form = new QFormLayout(group);
+    form->addRow(QStringLiteral("旧密码："), m_old);
+    form->addRow(QStringLiteral("新密码："), m_new);
+    form->addRow(QStringLiteral("校验码："), m_adjust);
+
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"));
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setAutoDefault(false);
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"));
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &TfrmModPass::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_old, &QLineEdit::returnPressed, m_new, qOverload<>(&QWidget::setFocus));
+    connect(m_new, &QLineEdit::returnPressed, m_adjust, qOverload<>(&QWidget::setFocus));
+    connect(m_adjust, &QLineEdit::returnPressed, ok, qOverload<>(&QWidget::setFocus));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_prompt);
+    layout->addWidget(who);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    setMinimumWidth(320);
+}
+
+void TfrmModPass::setPrompt(const QString &text)
+{
+    m_prompt->setText(text);
+    m_prompt->setVisible(!text.isEmpty());
+}
+
+void TfrmModPass::confirm()
+{
+    data::DataModule &dm = *data::dmData();
+    switch (access::changePassword(dm, dm.login.sOperCode, m_old->text(), m_new->text(), m_adjust->text())) {
+    case access::PasswordChange::NoOperator:
+        reject();
+        return;
+    case access::PasswordChange::OldPasswordWrong:
+        showMessage(QStringLiteral("旧口令输入错误，不能更改！"), MsgWarning);
+        reject();
+        return;
+    case access::PasswordChange::ConfirmationDiffers:
+        showMessage(QStringLiteral("新口令错误，不能更改！"), MsgInfo);
+        m_new->clear();
+        m_adjust->clear();
+        m_new->setFocus();
+        return;
+    case access::PasswordChange::Failed:
+        showMessage(QStringLiteral("保存失败，请检测数据库连接！"), MsgError);
+        return;
+    case access::PasswordChange::Changed:
+        showMessage(QStringLiteral("更改口令成功！"), MsgInfo);
+        accept();
+        return;
+    }
+}
+
+} // namespace velmora::ui

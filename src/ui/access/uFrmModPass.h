@@ -1,0 +1,26 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+
+namespace velmora::ui {
+
+// The logged-in operator changes his own password.
+class TfrmModPass : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmModPass(QWidget *parent = nullptr);
+    // Shown after a login with an empty password.
+    void setPrompt(const QString &text);
+
+private:
+    void confirm();
+    QLabel *m_prompt;
+    QLineEdit *m_old;
+    QLineEdit *m_new;
+    QLineEdit *m_adjust;
+};
+
+} // namespace velmora::ui

@@ -1,0 +1,15 @@
+#include "Library.h"
+#include "data/Messages.h"
+#include <Ostrakon.h>
+#include <QWidget>
+
+namespace velmora::ui {
+
+void installLibraryMessages()
+{
+    setMessageResponder([](const QString &text, int kind) { return ShowMess(text.toUtf8().constData(), kind); });
+}
+
+void dispFormPos(QWidget *window, int kind) { DispFormPos(window, kind); }
+
+} // namespace velmora::ui
