@@ -11,14 +11,26 @@ QWidget *make(QWidget *owner, int)
     return new T(owner);
 }
 
-const QList<WindowEntry> &windowTable()
+QList<WindowEntry> &windowTable()
 {
-    static const QList<WindowEntry> table = {
+    static QList<WindowEntry> table = {
         {QStringLiteral("TfrmModPass"), WindowKind::Modal, make<TfrmModPass>},
     };
     return table;
 }
 } // namespace
+
+void registerWindow(const WindowEntry &entry)
+{
+    QList<WindowEntry> &table = windowTable();
+    for (WindowEntry &e : table) {
+        if (e.className == entry.className) {
+            e = entry;
+            return;
+        }
+    }
+    table.append(entry);
+}
 
 const WindowEntry *findWindow(const QString &className)
 {

@@ -21,6 +21,8 @@ struct WindowEntry
 
 // The windows the menu can open, by class name; null for those not built yet.
 const WindowEntry *findWindow(const QString &className);
+// Adds or replaces an entry (windows that live outside the table, tests).
+void registerWindow(const WindowEntry &entry);
 
 // Child windows that serve several actions (clients and suppliers) are told
 // which one they now serve.

@@ -1,0 +1,300 @@
+#include "TestDb.h"
+#include "access/Login.h"
+#include "access/PasswordHash.h"
+#include "app/DialogSeam.h"
+#include "app/WindowTable.h"
+#include "app/uFrmMain.h"
+#include "access/uFrmModPass.h"
+#include "access/uFrmOperLogin.h"
+#include "data/IniFile.h"
+#include "data/Messages.h"
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace velmora;
+using namespace velmora::ui;
+
+namespace {
+// Answers a login dialog with a code and a password.
+int answerLogin(QDialog *d, const QString &code, const QString &password)
+{
+    d->findChild<QLineEdit *>("edtOperCode")->setText(code);
+    d->findChild<QLineEdit *>("edtPassWord")->setText(password);
+    d->findChild<QPushButton *>("btnOK")->click();
+    return d->result();
+}
+
+// A child window that may refuse to close, standing in for a list screen.
+class GuardedWindow : public QWidget, public CloseGuard
+{
+public:
+    bool allow = true;
+    bool confirmClose() override { return allow; }
+};
+
+QStringList visibleMenus(TFrmMain &main)
+{
+    QStringList out;
+    for (QAction *a : main.menuBar()->actions())
+        if (a->menu() && a->isVisible() && a->menu()->objectName().startsWith("menu") &&
+            a->menu()->objectName() != "menuWindow" && a->menu()->objectName() != "menuAux")
+            out << a->text();
+    return out;
+}
+
+int visibleEntries(QMenu *menu)
+{
+    int n = 0;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator() && a->isVisible() && !a->objectName().startsWith("act"))
+            ++n;
+    return n;
+}
+} // namespace
+
+class TstMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void superUserSeesEveryMenu();
+    void roleWithTwoCodesSeesTwoMenus();
+    void fourthWrongPasswordEndsFirstLogin();
+    void disabledOperatorIsRefused();
+    void reloginClosesWindowsOutsideTheNewRole();
+    void refusedCloseCancelsRelogin();
+    void failedReloginKeepsOperator();
+    void openFormBringsTheOpenWindowBack();
+    void exitAsksFirst();
+    void emptyPasswordPromptSetsOne();
+    void lastOperatorIsOffered();
+
+private:
+    void addOperator(const QString &code, const QString &password, const QStringList &permissions,
+                     bool disabled = false);
+    bool login(const QString &code, const QString &password);
+    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<TFrmMain> m_main;
+    std::unique_ptr<ScopedMessageResponder> m_messages;
+};
+
+void TstMainWindow::init()
+{
+    m_db = std::make_unique<test::TestDb>();
+    m_db->dm().setConfig(std::make_shared<data::IniFile>(m_db->scratchDir() + "/Config.ini"));
+    m_messages = std::make_unique<ScopedMessageResponder>();
+    m_main = std::make_unique<TFrmMain>();
+    registerWindow({"TFrmGoodGl", WindowKind::Child, [](QWidget *, int) { return new GuardedWindow; }});
+    registerWindow({"TfrmGoodDeptCX", WindowKind::Child, [](QWidget *, int) { return new GuardedWindow; }});
+}
+
+void TstMainWindow::cleanup()
+{
+    m_main.reset();
+    m_messages.reset();
+    m_db.reset();
+}
+
+void TstMainWindow::addOperator(const QString &code, const QString &password, const QStringList &permissions,
+                                bool disabled)
+{
+    data::DataModule &dm = m_db->dm();
+    QVERIFY(dm.ExecSql("insert into PartList(F_Code, F_Name, F_Flag) values(?, ?, ?)", {"R" + code, "角色" + code, false}));
+    for (const QString &p : permissions)
+        QVERIFY(dm.ExecSql("insert into PartLimit(F_PartCode, F_LmtCode) values(?, ?)", {"R" + code, p}));
+    QVERIFY(dm.ExecSql("insert into OperList(F_Code, F_Name, F_PassWord, F_PartCode, F_Flag) values(?, ?, ?, ?, ?)",
+                       {code, "操作员" + code, access::hashPassword(password), "R" + code, disabled}));
+}
+
+bool TstMainWindow::login(const QString &code, const QString &password)
+{
+    TfrmOperLogin dialog(TfrmOperLogin::FirstLogin);
+    ScopedDialogRunner runner([&](QDialog *d) { return answerLogin(d, code, password); });
+    if (execDialog(&dialog) != QDialog::Accepted)
+        return false;
+    m_main->SetLimits();
+    m_main->show();
+    return true;
+}
+
+void TstMainWindow::superUserSeesEveryMenu()
+{
+    QVERIFY(login("000", ""));
+    QCOMPARE(visibleMenus(*m_main), (QStringList{"系统管理", "基本资料", "业务管理", "查询统计", "报表中心"}));
+    for (int n : {101, 106, 112, 205, 310, 412, 509})
+        QVERIFY2(m_main->action(n)->isVisible(), qPrintable(QString::number(n)));
+    QVERIFY(m_main->findChild<QMenu *>("menuImport")->menuAction()->isVisible());
+    auto *tabs = m_main->findChild<QTabWidget *>("pcDesktop");
+    QVERIFY(tabs);
+    for (int i = 0; i < tabs->count(); ++i)
+        QVERIFY(tabs->isTabVisible(i));
+}
+
+void TstMainWindow::roleWithTwoCodesSeesTwoMenus()
+{
+    addOperator("100", "pw", {"401", "502"});
+    QVERIFY(login("100", "pw"));
+    QCOMPARE(visibleMenus(*m_main), (QStringList{"查询统计", "报表中心"}));
+    QCOMPARE(visibleEntries(m_main->findChild<QMenu *>("menu500")), 1);
+    QCOMPARE(visibleEntries(m_main->findChild<QMenu *>("menu400")), 1);
+    QVERIFY(!m_main->findChild<QMenu *>("menuImport")->menuAction()->isVisible());
+    QVERIFY(!m_main->findChild<QAction *>("actRelogin")->isVisible());
+    // The tab captioned 查询统计 follows the 400s; the one captioned 报表中心 the 500s.
+    auto *tabs = m_main->findChild<QTabWidget *>("pcDesktop");
+    QStringList shown;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i))
+            shown << tabs->widget(i)->objectName();
+    QCOMPARE(shown, (QStringList{"ti400", "ti500"}));
+    QWidget *queries = tabs->findChild<QWidget *>("ti400");
+    QVERIFY(queries->findChild<QWidget *>("btn502")->isVisibleTo(queries));
+    QVERIFY(!queries->findChild<QWidget *>("btn505")->isVisibleTo(queries));
+}
+
+void TstMainWindow::fourthWrongPasswordEndsFirstLogin()
+{
+    addOperator("100", "pw", {});
+    TfrmOperLogin dialog(TfrmOperLogin::FirstLogin);
+    ScopedDialogRunner runner([](QDialog *d) {
+        for (int i = 0; i < 3; ++i)
+            answerLogin(d, "100", "bad");
+        return answerLogin(d, "100", "bad");
+    });
+    QCOMPARE(execDialog(&dialog), int(QDialog::Rejected));
+    QVERIFY(dialog.refusedForGood());
+    QCOMPARE(m_messages->texts(), (QStringList{"用户名或密码不正确，请重新输入！", "用户名或密码不正确，请重新输入！",
+                                               "用户名或密码不正确，请重新输入！", "非法操作员!"}));
+}
+
+void TstMainWindow::disabledOperatorIsRefused()
+{
+    addOperator("100", "pw", {"201"}, true);
+    QVERIFY(!login("100", "pw"));
+    QCOMPARE(m_messages->texts().value(0), QString("此操作员已被禁用，请与管理员联系！"));
+    QCOMPARE(m_messages->shown().value(0).kind, int(MsgInfo));
+    QVERIFY(m_db->dm().login.sOperCode.isEmpty());
+}
+
+void TstMainWindow::reloginClosesWindowsOutsideTheNewRole()
+{
+    addOperator("100", "pw", {"502"});
+    QVERIFY(login("000", ""));
+    QVERIFY(m_main->OpenForm("TFrmGoodGl", 201));
+    QVERIFY(m_main->OpenForm("TfrmGoodDeptCX", 502));
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 3); // with the desktop
+    ScopedDialogRunner runner([](QDialog *d) { return answerLogin(d, "100", "pw"); });
+    QVERIFY(m_main->relogin());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList open;
+    for (QMdiSubWindow *sub : m_main->mdiArea()->subWindowList())
+        open << sub->widget()->property("velmoraClass").toString();
+    QCOMPARE(open, (QStringList{"TFrmBtnImage", "TfrmGoodDeptCX"}));
+    QCOMPARE(m_db->dm().login.sOperCode, QString("100"));
+    QVERIFY(!m_main->action(201)->isVisible());
+}
+
+void TstMainWindow::refusedCloseCancelsRelogin()
+{
+    addOperator("100", "pw", {"502"});
+    QVERIFY(login("000", ""));
+    auto *w = static_cast<GuardedWindow *>(m_main->OpenForm("TFrmGoodGl", 201));
+    w->allow = false;
+    ScopedDialogRunner runner([](QDialog *d) { return answerLogin(d, "100", "pw"); });
+    QVERIFY(!m_main->relogin());
+    QCOMPARE(m_db->dm().login.sOperCode, QString("000"));
+    QVERIFY(m_main->action(201)->isVisible());
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+}
+
+void TstMainWindow::failedReloginKeepsOperator()
+{
+    addOperator("100", "pw", {"502"});
+    QVERIFY(login("000", ""));
+    m_messages->clear();
+    ScopedDialogRunner runner([](QDialog *d) {
+        for (int i = 0; i < 3; ++i)
+            answerLogin(d, "100", "bad");
+        return answerLogin(d, "100", "bad");
+    });
+    QVERIFY(!m_main->relogin());
+    QCOMPARE(m_messages->texts().last(), QString("更换操作员失败!"));
+    QCOMPARE(m_db->dm().login.sOperCode, QString("000"));
+}
+
+void TstMainWindow::openFormBringsTheOpenWindowBack()
+{
+    QVERIFY(login("000", ""));
+    QWidget *first = m_main->OpenForm("TFrmGoodGl", 201);
+    QMdiSubWindow *sub = m_main->mdiArea()->subWindowList().last();
+    sub->showMinimized();
+    m_main->action(201)->trigger();
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    QVERIFY(!sub->isMinimized());
+    QCOMPARE(m_main->mdiArea()->activeSubWindow(), sub);
+    QCOMPARE(m_main->OpenForm("TFrmGoodGl", 201), first);
+}
+
+void TstMainWindow::exitAsksFirst()
+{
+    QVERIFY(login("000", ""));
+    m_messages->setAnswers({AnswerCancel});
+    QVERIFY(!m_main->close());
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(m_messages->texts().last(), QString("真的要退出“Quindar生产管理软件”软件吗？"));
+    QCOMPARE(m_messages->shown().last().kind, int(MsgQuestion));
+    m_messages->setAnswers({AnswerOk});
+    QVERIFY(m_main->close());
+}
+
+void TstMainWindow::emptyPasswordPromptSetsOne()
+{
+    QVERIFY(login("000", ""));
+    bool prompted = false;
+    {
+        ScopedDialogRunner runner([&](QDialog *d) {
+            prompted = qobject_cast<TfrmModPass *>(d) != nullptr;
+            d->findChild<QLineEdit *>("edtOldPass")->setText("");
+            d->findChild<QLineEdit *>("edtNewPass")->setText("s3cret");
+            d->findChild<QLineEdit *>("edtAdjustPass")->setText("s3cret");
+            d->findChild<QPushButton *>("btnOK")->click();
+            return d->result();
+        });
+        m_main->promptForPassword();
+    }
+    QVERIFY(prompted);
+    QCOMPARE(m_messages->texts().last(), QString("更改口令成功！"));
+    QCOMPARE(access::checkLogin(m_db->dm(), "000", "s3cret"), access::LoginCheck::Ok);
+    // Closed without a new password: allowed now, asked again at the next login.
+    int asked = 0;
+    ScopedDialogRunner none([&](QDialog *d) {
+        asked += qobject_cast<TfrmModPass *>(d) ? 1 : 0;
+        return int(QDialog::Rejected);
+    });
+    m_main->promptForPassword();
+    QCOMPARE(asked, 0);
+    addOperator("100", "", {"201"});
+    m_db->dm().login.sOperCode = "100";
+    m_main->promptForPassword();
+    m_main->promptForPassword();
+    QCOMPARE(asked, 2);
+}
+
+void TstMainWindow::lastOperatorIsOffered()
+{
+    addOperator("100", "pw", {"201"});
+    QVERIFY(login("100", "pw"));
+    QCOMPARE(m_db->dm().config()->readString("Config", "curopercode"), QString("100"));
+    TfrmOperLogin next(TfrmOperLogin::FirstLogin);
+    QCOMPARE(next.findChild<QLineEdit *>("edtOperCode")->text(), QString("100"));
+    QCOMPARE(next.findChild<QLineEdit *>("edtOperName")->text(), QString("操作员100"));
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
