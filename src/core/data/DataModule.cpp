@@ -165,6 +165,12 @@ QString DataModule::NextSerialCode(const QString &sql, const QVariantList &binds
     return head + bumped.rightJustified(digits, u'0');
 }
 
+QString DataModule::databasePassword() const
+{
+    const QString fallback = QStringLiteral("tofravelum");
+    return m_config ? m_config->readString(QStringLiteral("config"), QStringLiteral("dbpassword"), fallback) : fallback;
+}
+
 void DataModule::ReadDisplaySettings()
 {
     if (!m_config)

@@ -68,6 +68,10 @@ public:
     QString NextSerialCode(const QString &sql, const QVariantList &binds, const QString &prefix,
                            int digits, bool *ok = nullptr, QDate today = QDate::currentDate());
 
+    // Password handed to the engine where it takes one (compaction); a
+    // setting, not a constant of the program.
+    QString databasePassword() const;
+
     void ReadDisplaySettings();
     void BuildNumberFormats();
     QString NumberFormatFor(const QString &fieldName, int kind) const;
