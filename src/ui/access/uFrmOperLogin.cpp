@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/IniFile.h"
 #include "data/Messages.h"
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -62,6 +63,15 @@ TfrmOperLogin::TfrmOperLogin(Mode mode, QWidget *parent) : QDialog(parent), m_mo
     connect(m_password, &QLineEdit::returnPressed, this, &TfrmOperLogin::confirm);
     if (!m_code->text().isEmpty())
         m_password->setFocus();
+}
+
+void TfrmOperLogin::closeEvent(QCloseEvent *event)
+{
+    // The window manager's close (Alt+F4) does nothing here; 取消 is the way out.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
 }
 
 void TfrmOperLogin::lookUpName()

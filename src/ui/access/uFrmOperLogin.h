@@ -21,6 +21,9 @@ public:
     // True when the fourth wrong password ended a first login.
     bool refusedForGood() const { return m_refused; }
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void lookUpName();
     void confirm();

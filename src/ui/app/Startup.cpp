@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 namespace velmora::ui {
@@ -34,31 +35,26 @@ void chooseFont(QApplication &app)
     }
 }
 
-// Opens the database named in Config.ini; when that fails, lets the user
-// pick a file and tries again. Null when the user gives up.
-std::unique_ptr<data::DataModule> openDataModule(const QString &programDir, std::unique_ptr<TfrmSplash> &splash)
+} // namespace
+
+std::unique_ptr<data::DataModule> openDataModule(const QString &programDir, const StartupHooks &hooks)
 {
     auto config = std::make_shared<data::IniFile>(QDir(programDir).filePath(QStringLiteral("Config.ini")));
     for (;;) {
         const QString ds = data::resolveDataSource(
             config->readString(QStringLiteral("config"), QStringLiteral("ds")), programDir);
-        splash->setStatus(QStringLiteral("正在连接数据库 ....."));
+        hooks.status(QStringLiteral("正在连接数据库 ....."));
         QSqlDatabase db = data::openDatabase(ds, kConnection);
         if (db.isValid() && db.isOpen()) {
-            splash->setStatus(QStringLiteral("连接成功，正在登录 ..."));
+            hooks.status(QStringLiteral("连接成功，正在登录 ..."));
             return std::make_unique<data::DataModule>(db, config);
         }
-        splash.reset();
-        const QString file = QFileDialog::getOpenFileName(nullptr, QString(), programDir);
+        const QString file = hooks.pickFile(programDir);
         if (file.isEmpty())
             return nullptr;
         config->writeString(QStringLiteral("config"), QStringLiteral("ds"), QFileInfo(file).absoluteFilePath());
-        splash = std::make_unique<TfrmSplash>();
-        splash->show();
-        QApplication::processEvents();
     }
 }
-} // namespace
 
 int runProgram(QApplication &app)
 {
@@ -74,7 +70,20 @@ int runProgram(QApplication &app)
     QApplication::processEvents();
     app.setApplicationDisplayName(QStringLiteral("Quindar生产管理软件(企业版)"));
 
-    std::unique_ptr<data::DataModule> dm = openDataModule(app.applicationDirPath(), splash);
+    StartupHooks hooks;
+    hooks.status = [&splash](const QString &text) {
+        if (!splash) {
+            splash = std::make_unique<TfrmSplash>();
+            splash->show();
+        }
+        splash->setStatus(text);
+        QApplication::processEvents();
+    };
+    hooks.pickFile = [&splash](const QString &dir) {
+        splash.reset();
+        return QFileDialog::getOpenFileName(nullptr, QString(), dir);
+    };
+    std::unique_ptr<data::DataModule> dm = openDataModule(app.applicationDirPath(), hooks);
     if (!dm)
         return 0;
     data::setDmData(dm.get());
@@ -88,7 +97,9 @@ int runProgram(QApplication &app)
 
     TfrmOperLogin login(TfrmOperLogin::FirstLogin);
     if (qEnvironmentVariableIsSet("VELMORA_STARTUP_TIMING"))
-        qInfo("start-up to login dialog: %lld ms", static_cast<long long>(started.elapsed()));
+        QTimer::singleShot(0, &login, [&started] {
+            qInfo("start-up to login dialog shown: %lld ms", static_cast<long long>(started.elapsed()));
+        });
     if (execDialog(&login) != QDialog::Accepted)
         return 0;
     main.SetLimits();

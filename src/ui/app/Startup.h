@@ -1,7 +1,23 @@
 #pragma once
+#include "data/DataModule.h"
+#include <functional>
+#include <memory>
+
 class QApplication;
 
 namespace velmora::ui {
+
+// What start-up asks of the person: progress to show, and a database file
+// to pick when the configured one cannot be opened (empty: give up).
+struct StartupHooks
+{
+    std::function<void(const QString &)> status;
+    std::function<QString(const QString &startDir)> pickFile;
+};
+
+// Opens the database named in Config.ini beside the program; when that
+// fails, lets the user pick a file, stores its path and tries again.
+std::unique_ptr<data::DataModule> openDataModule(const QString &programDir, const StartupHooks &hooks);
 
 // Splash, database, main window, login, then the event loop.
 int runProgram(QApplication &app);
