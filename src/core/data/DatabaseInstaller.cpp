@@ -2,17 +2,16 @@
 #include "Dialect.h"
 #include "Transaction.h"
 #include "access/PasswordHash.h"
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
-static void initDbResources() { Q_INIT_RESOURCE(db); }
 
 namespace velmora::data {
 
 QStringList scriptStatements(const QString &resourceName)
 {
-    initDbResources();
     QFile f(QStringLiteral(":/db/") + resourceName);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -41,7 +40,11 @@ InstallResult installDatabase(QSqlDatabase db)
     const Engine engine = engineOf(db);
     const QString schema = engine == Engine::PostgreSQL ? QStringLiteral("schema_postgres.sql")
                                                         : QStringLiteral("schema_sqlite.sql");
-    const QStringList statements = scriptStatements(schema) + scriptStatements(QStringLiteral("seed.sql"));
+    // seed.sql first, then the rows screens deliver for themselves (seed_*.sql).
+    QStringList statements = scriptStatements(schema) + scriptStatements(QStringLiteral("seed.sql"));
+    QStringList extra = QDir(QStringLiteral(":/db")).entryList({QStringLiteral("seed_*.sql")}, QDir::Files, QDir::Name);
+    for (const QString &name : extra)
+        statements += scriptStatements(name);
     if (statements.isEmpty())
         return {false, QStringLiteral("the delivered schema is missing")};
 
