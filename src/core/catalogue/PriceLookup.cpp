@@ -1,0 +1,47 @@
+#include "PriceLookup.h"
+#include "CatalogueCommon.h"
+#include <QSqlQuery>
+
+namespace velmora::catalogue {
+
+namespace {
+// Runs on the caller's connection, so an open transaction's lines count.
+double lastPrice(data::DataModule &dm, const QString &catalogueTable, const QString &code, const QString &bill,
+                 int kind, bool *ok)
+{
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    bool opened = data::DataModule::run(
+        q,
+        QStringLiteral("select d.F_price from depotM m left join depotD d on m.F_code = d.F_code "
+                       "where m.F_flag = ? and d.F_goodcode = ? and m.F_code <> ? "
+                       "order by d.F_ID desc limit 1"),
+        {kind, detail::nz(code), detail::nz(bill)});
+    if (opened && !q.next()) {
+        opened = data::DataModule::run(
+            q, QStringLiteral("select F_price from %1 where F_code = ? limit 1").arg(catalogueTable), {detail::nz(code)});
+        if (opened && !q.next()) {
+            if (ok)
+                *ok = true;
+            return 0.0;
+        }
+    }
+    if (ok)
+        *ok = opened;
+    if (!opened || q.isNull(0))
+        return 0.0;
+    return q.value(0).toDouble();
+}
+} // namespace
+
+double LastMaterialPrice(data::DataModule &dm, const QString &code, const QString &bill, int kind, bool *ok)
+{
+    return lastPrice(dm, QStringLiteral("t_goods"), code, bill, kind, ok);
+}
+
+double LastProductPrice(data::DataModule &dm, const QString &code, const QString &bill, int kind, bool *ok)
+{
+    return lastPrice(dm, QStringLiteral("Product"), code, bill, kind, ok);
+}
+
+} // namespace velmora::catalogue
