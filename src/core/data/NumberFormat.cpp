@@ -9,7 +9,9 @@ QString formatNumber(double value, const QString &picture)
     if (picture.isEmpty())
         return QString::number(value, 'g', 15);
 
-    const qsizetype first = picture.indexOf(QRegularExpression(QStringLiteral("[0#.,]")));
+    static const QRegularExpression placeholder(QStringLiteral("[0#.,]"));
+    static const QRegularExpression nonZeroDigit(QStringLiteral("[1-9]"));
+    const qsizetype first = picture.indexOf(placeholder);
     if (first < 0)
         return picture;
     qsizetype last = picture.size() - 1;
@@ -47,7 +49,7 @@ QString formatNumber(double value, const QString &picture)
     QString number = whole;
     if (!frac.isEmpty())
         number += u'.' + frac;
-    const bool negative = value < 0 && number.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool negative = value < 0 && number.contains(nonZeroDigit);
     return (negative ? QStringLiteral("-") : QString()) + prefix + number + suffix;
 }
 

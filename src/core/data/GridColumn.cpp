@@ -1,0 +1,133 @@
+#include "GridColumn.h"
+#include "NumberFormat.h"
+#include <QDate>
+#include <QDateTime>
+#include <cmath>
+
+namespace velmora::data {
+
+namespace {
+bool isPictureChar(QChar c)
+{
+    return c == u'0' || c == u'#' || c == u'.' || c == u',';
+}
+} // namespace
+
+bool GridColumn::isMemoField(const QString &fieldName)
+{
+    return fieldName.contains(QLatin1String("mem"), Qt::CaseInsensitive);
+}
+
+GridColumn GridColumn::make(const QString &fieldName, const QString &caption, int width)
+{
+    GridColumn c;
+    c.fieldName = fieldName;
+    c.caption = caption;
+    c.width = width;
+    c.sortable = !isMemoField(fieldName);
+    return c;
+}
+
+PictureParts parsePicture(const QString &picture)
+{
+    PictureParts p;
+    qsizetype first = 0;
+    while (first < picture.size() && !isPictureChar(picture.at(first)))
+        ++first;
+    if (first == picture.size()) {
+        p.prefix = picture;
+        return p;
+    }
+    qsizetype last = picture.size() - 1;
+    while (last > first && !isPictureChar(picture.at(last)))
+        --last;
+    p.numeric = true;
+    p.prefix = picture.left(first);
+    p.suffix = picture.mid(last + 1);
+    const QString body = picture.mid(first, last - first + 1);
+    const qsizetype dot = body.indexOf(u'.');
+    const QString intPart = dot < 0 ? body : body.left(dot);
+    const QString decPart = dot < 0 ? QString() : body.mid(dot + 1);
+    p.grouping = intPart.contains(u',');
+    p.minInt = int(intPart.count(u'0'));
+    p.minDec = int(decPart.count(u'0'));
+    p.maxDec = p.minDec + int(decPart.count(u'#'));
+    return p;
+}
+
+int shownDecimals(double value, const PictureParts &parts)
+{
+    if (parts.maxDec == parts.minDec)
+        return parts.maxDec;
+    const QString digits = QString::number(std::fabs(value), 'f', parts.maxDec);
+    int n = parts.maxDec;
+    qsizetype i = digits.size() - 1;
+    while (n > parts.minDec && digits.at(i) == u'0') {
+        --n;
+        --i;
+    }
+    return n;
+}
+
+bool numericValue(const QVariant &value, double *out)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        *out = value.toDouble();
+        return true;
+    case QMetaType::QString: {
+        bool ok = false;
+        const double d = value.toString().trimmed().toDouble(&ok);
+        if (ok)
+            *out = d;
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
+
+QString displayText(const QVariant &value, const QString &picture)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("√") : QString();
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    case QMetaType::QString:
+        if (!picture.isEmpty()) {
+            double d = 0;
+            if (numericValue(value, &d))
+                return formatNumber(d, picture);
+        }
+        return value.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatNumber(value.toDouble(), picture);
+    default:
+        break;
+    }
+    double d = 0;
+    if (!picture.isEmpty() && numericValue(value, &d))
+        return formatNumber(d, picture);
+    return value.toString();
+}
+
+} // namespace velmora::data

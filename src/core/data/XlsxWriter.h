@@ -1,0 +1,26 @@
+#pragma once
+#include "GridColumn.h"
+#include <QList>
+#include <QString>
+
+namespace velmora::data {
+
+class RowSetModel;
+
+// The spreadsheet number format that shows a value as picture does when
+// the value has the given number of decimals.
+QString excelNumberFormat(const QString &picture, int decimals);
+
+// A worksheet name the spreadsheet accepts, made from a title.
+QString sheetNameFor(const QString &title);
+
+// Writes a workbook whose first sheet, named after title, holds in row 1 the
+// captions of the visible columns, each at its position among all columns
+// (a hidden column leaves its spreadsheet column empty), and below them every
+// row the model shows, in the order shown. Cells of a column with a display
+// format are numbers in that format, the others text; the opening-row marker
+// date 1900-08-14 is left empty. Rows stream to disk one by one.
+bool writeGridWorkbook(const QString &path, const QString &title, const QList<GridColumn> &columns,
+                       const RowSetModel &model, QString *error = nullptr);
+
+} // namespace velmora::data

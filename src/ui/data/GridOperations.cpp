@@ -1,0 +1,116 @@
+#include "GridOperations.h"
+#include "DataGrid.h"
+#include "GridPrinter.h"
+#include "uFrmDispFieldXz.h"
+#include "app/DialogSeam.h"
+#include "data/DataModule.h"
+#include "data/GridLayoutStore.h"
+#include "data/Messages.h"
+#include "data/XlsxWriter.h"
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QUrl>
+
+namespace velmora::ui {
+
+void LoadGridLayout(DataGrid *grid, const QString &name)
+{
+    grid->setLayoutName(name);
+    if (auto columns = data::LoadGridLayout(*data::dmData(), name))
+        grid->setColumns(*columns);
+}
+
+bool SaveGridLayout(DataGrid *grid, const QString &name)
+{
+    return data::SaveGridLayout(*data::dmData(), name, grid->currentColumns());
+}
+
+bool ChooseGridColumns(DataGrid *grid)
+{
+    const QList<data::GridColumn> columns = grid->currentColumns();
+    QStringList captions;
+    QList<bool> shown;
+    for (const data::GridColumn &c : columns) {
+        captions << c.caption;
+        shown << c.visible;
+    }
+    TFrmDispFieldXz dialog(grid->window());
+    dialog.setFields(captions, shown);
+    if (execDialog(&dialog) != QDialog::Accepted)
+        return false;
+    const QList<bool> chosen = dialog.shownFields();
+    for (int v = 0; v < chosen.size(); ++v)
+        grid->setColumnVisible(grid->logicalColumn(v), chosen.at(v));
+    return true;
+}
+
+QString ExportGridToExcel(DataGrid *grid, const QString &title, bool show)
+{
+    QString stem = title;
+    stem.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\s]")), QStringLiteral("_"));
+    if (stem.isEmpty())
+        stem = QStringLiteral("grid");
+    QTemporaryFile file(QDir::temp().filePath(stem + QStringLiteral("_XXXXXX.xlsx")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        showMessage(QStringLiteral("导出失败，无法创建文件：") + QDir::toNativeSeparators(file.fileTemplate()), MsgError);
+        return {};
+    }
+    const QString path = file.fileName();
+    file.close();
+
+    QString error;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool written = data::writeGridWorkbook(path, title, grid->currentColumns(), *grid->rowSet(), &error);
+    QGuiApplication::restoreOverrideCursor();
+    if (!written) {
+        QFile::remove(path);
+        showMessage(QStringLiteral("导出失败：") + error, MsgError);
+        return {};
+    }
+    if (show && !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        showMessage(QStringLiteral("系统中的MS Excel软件没有安装或安装不正确！\n表格已保存为：")
+                        + QDir::toNativeSeparators(path),
+                    MsgError);
+    }
+    return path;
+}
+
+void PrintGrid(DataGrid *grid, const QString &title, int kind, const QString &footer, const QString &header)
+{
+    const GridPrintJob job(grid, title, kind, footer, header);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setPageOrientation(job.needsLandscape(printer.pageLayout()) ? QPageLayout::Landscape
+                                                                       : QPageLayout::Portrait);
+    QPrintPreviewDialog preview(&printer, grid->window());
+    preview.setObjectName(QStringLiteral("pDBGgrid"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&job](QPrinter *target) { job.print(target); });
+    execDialog(&preview);
+}
+
+void ApplyNumberFormats(DataGrid *grid, int kind)
+{
+    const data::DataModule &dm = *data::dmData();
+    const data::RowSetModel *model = grid->rowSet();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString picture = dm.NumberFormatFor(model->column(c).fieldName, kind);
+        if (!picture.isEmpty())
+            grid->setColumnFormat(c, picture);
+    }
+}
+
+void FillPickList(const QString &sql, DataGrid *grid, const QString &field, const QVariantList &binds)
+{
+    const QStringList values = data::dmData()->FillPickList(sql, binds);
+    if (!values.isEmpty())
+        grid->setPickList(field, values);
+}
+
+} // namespace velmora::ui

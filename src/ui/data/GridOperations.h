@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace velmora::ui {
+
+class DataGrid;
+
+// The grid operations every screen calls, on the program's data module.
+
+// Rebuilds the grid's columns from the stored layout; a layout without rows
+// leaves the screen's own columns. The name is remembered for saving.
+void LoadGridLayout(DataGrid *grid, const QString &name);
+// Writes the grid's columns, in the order shown, back to the layout.
+bool SaveGridLayout(DataGrid *grid, const QString &name);
+// "字段列表": the user ticks the columns to show. True when confirmed.
+bool ChooseGridColumns(DataGrid *grid);
+// Writes the visible columns and every row to a workbook in the temporary
+// folder and, when show is set, opens it in the desktop's spreadsheet
+// program. Answers the file written, empty when nothing was written.
+QString ExportGridToExcel(DataGrid *grid, const QString &title, bool show = true);
+// Print preview of the grid; kind 0 lets rows grow to their text. A footer
+// of "date" prints the day of printing.
+void PrintGrid(DataGrid *grid, const QString &title, int kind, const QString &footer, const QString &header);
+// Display formats by field name (kinds 1 to 3 of the data module).
+void ApplyNumberFormats(DataGrid *grid, int kind);
+// The statement's first fields become the pick list of the grid's columns
+// on that field; no rows change nothing.
+void FillPickList(const QString &sql, DataGrid *grid, const QString &field, const QVariantList &binds = {});
+
+} // namespace velmora::ui
