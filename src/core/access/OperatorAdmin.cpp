@@ -106,12 +106,24 @@ AdminResult saveRole(data::DataModule &dm, const RoleRecord &rec, const QString 
     return AdminResult::success();
 }
 
-AdminResult deleteOperator(data::DataModule &dm, const QString &code)
+AdminResult checkOperatorDelete(const data::DataModule &dm, const QString &code)
 {
     if (code.trimmed() == kSuperUser)
         return refuse(QStringLiteral("此用户为系统专用用户，不能被删除！"), MsgWarning);
+    return checkRoleDelete(dm);
+}
+
+AdminResult checkRoleDelete(const data::DataModule &dm)
+{
     if (!dm.login.isSuperUser())
         return refuse(QStringLiteral("只有系统超级用户才能删除！"), MsgWarning);
+    return AdminResult::success();
+}
+
+AdminResult deleteOperator(data::DataModule &dm, const QString &code)
+{
+    if (AdminResult r = checkOperatorDelete(dm, code); !r.ok)
+        return r;
     QSqlQuery q(dm.db());
     if (!exec(q, QStringLiteral("delete from OperList where F_Code = ?"), {code.trimmed()}))
         return refuse(QStringLiteral("删除操作失败，请检查数据连接... "), MsgError);
@@ -120,8 +132,8 @@ AdminResult deleteOperator(data::DataModule &dm, const QString &code)
 
 AdminResult deleteRole(data::DataModule &dm, const QString &code)
 {
-    if (!dm.login.isSuperUser())
-        return refuse(QStringLiteral("只有系统超级用户才能删除！"), MsgWarning);
+    if (AdminResult r = checkRoleDelete(dm); !r.ok)
+        return r;
     data::Transaction tx(dm.db());
     QSqlQuery q(dm.db());
     const bool ok = tx.isActive()
@@ -187,6 +199,33 @@ QStringList enabledRoleNames(data::DataModule &dm)
 QStringList offeredPermissionNames(data::DataModule &dm)
 {
     return dm.FillComboItems(QStringLiteral("select F_Name from Limits where F_Flag = ? order by F_Code"), {true});
+}
+
+QList<OperatorRow> operatorList(data::DataModule &dm)
+{
+    QList<OperatorRow> rows;
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    if (!dm.OpenSql(QStringLiteral("select O.F_Code, O.F_Name, P.F_Name, O.F_Mem, O.F_Flag from OperList as O "
+                                   "left join PartList as P on O.F_PartCode = P.F_Code order by O.F_ID"),
+                    q))
+        return rows;
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                     q.value(4).toBool()});
+    return rows;
+}
+
+QList<RoleRow> roleList(data::DataModule &dm)
+{
+    QList<RoleRow> rows;
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    if (!dm.OpenSql(QStringLiteral("select F_Code, F_Name, F_Mem, F_Flag from PartList order by F_ID"), q))
+        return rows;
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toBool()});
+    return rows;
 }
 
 PasswordChange changePassword(data::DataModule &dm, const QString &operCode, const QString &oldPassword,

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/DataModule.h"
+#include <QList>
 #include <QStringList>
 
 namespace velmora::access {
@@ -48,6 +49,32 @@ OperatorRecord loadOperator(data::DataModule &dm, const QString &code, bool *fou
 RoleRecord loadRole(data::DataModule &dm, const QString &code, bool *found = nullptr);
 QStringList enabledRoleNames(data::DataModule &dm);
 QStringList offeredPermissionNames(data::DataModule &dm);
+
+// One row of the administration window's lists.
+struct OperatorRow
+{
+    QString code;
+    QString name;
+    QString roleName; // empty when the role is gone
+    QString memo;
+    bool disabled = false;
+};
+
+struct RoleRow
+{
+    QString code;
+    QString name;
+    QString memo;
+    bool disabled = false;
+};
+
+QList<OperatorRow> operatorList(data::DataModule &dm);
+QList<RoleRow> roleList(data::DataModule &dm);
+
+// Why a delete would be refused, asked before the question is put; the
+// deletes themselves check again.
+AdminResult checkOperatorDelete(const data::DataModule &dm, const QString &code);
+AdminResult checkRoleDelete(const data::DataModule &dm);
 
 enum class PasswordChange { NoOperator, OldPasswordWrong, ConfirmationDiffers, Changed, Failed };
 PasswordChange changePassword(data::DataModule &dm, const QString &operCode, const QString &oldPassword,
