@@ -1,5 +1,13 @@
 #include "WindowTable.h"
 #include "access/uFrmModPass.h"
+#include "catalogue/uFrmCodeMan.h"
+#include "catalogue/uFrmTreeCodeMan.h"
+#include "catalogue/uFrmCltMan.h"
+#include "catalogue/uFrmGoodGl.h"
+#include "catalogue/uFrmProductGL.h"
+#include "access/uFrmOperGl.h"
+#include "maintenance/uFrmUserInfo.h"
+#include "maintenance/ufrmSysInfoGL.h"
 #include <QList>
 
 namespace velmora::ui {
@@ -14,7 +22,19 @@ QWidget *make(QWidget *owner, int)
 QList<WindowEntry> &windowTable()
 {
     static QList<WindowEntry> table = {
+        {QStringLiteral("TFrmTreeCodeMan"), WindowKind::ModalPlain,
+         [](QWidget *owner, int action) -> QWidget * {
+             return new TFrmTreeCodeMan(owner, action == 204 ? TFrmTreeCodeMan::ManageProducts
+                                                             : TFrmTreeCodeMan::ManageGoods);
+         }},
+        {QStringLiteral("TFrmCodeMan"), WindowKind::Modal, make<TFrmCodeMan>},
+        {QStringLiteral("TFrmGoodGl"), WindowKind::Child, make<TFrmGoodGl>},
+        {QStringLiteral("TFrmProductGL"), WindowKind::Child, make<TFrmProductGL>},
+        {QStringLiteral("TfrmCltMan"), WindowKind::Child, make<TfrmCltMan>},
         {QStringLiteral("TfrmModPass"), WindowKind::Modal, make<TfrmModPass>},
+        {QStringLiteral("TFrmOperGl"), WindowKind::Modal, make<TFrmOperGl>},
+        {QStringLiteral("TFrmUserInfo"), WindowKind::Modal, make<TFrmUserInfo>},
+        {QStringLiteral("TfrmSysInfoGl"), WindowKind::Modal, make<TfrmSysInfoGl>},
     };
     return table;
 }

@@ -193,7 +193,8 @@ void TestSchema::seedHasCompanyCodesAndImportMapping()
         QVERIFY2(probe.exec(QStringLiteral("select %1 from %2 limit 0").arg(fields.join(u','), QString::fromLatin1(table))),
                  qPrintable(probe.lastError().text()));
     }
-    QCOMPARE(scalar(c, QStringLiteral("select count(*) from cfg_grid")).toInt(), 0);
+    // Screens deliver their own layouts; each row names a layout and a field.
+    QCOMPARE(scalar(c, QStringLiteral("select count(*) from cfg_grid where F_name = '' or F_FieldName = ''")).toInt(), 0);
 }
 
 void TestSchema::uniqueCodes_data()

@@ -1,0 +1,560 @@
+#include "CatalogueListWindow.h"
+#include "uDlgEditGoodType.h"
+#include "catalogue/Materials.h"
+#include "data/DataGrid.h"
+#include "data/GridOperations.h"
+#include "data/report/ReportActions.h"
+#include "data/DataModule.h"
+#include "data/Messages.h"
+#include "data/RowSetModel.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+namespace velmora::ui {
+
+namespace {
+constexpr int PathRole = Qt::UserRole + 1;
+
+QStandardItem *treeItem(const catalogue::CategoryNode &node)
+{
+    auto *item = new QStandardItem(node.name);
+    item->setEditable(false);
+    item->setData(node.isRoot() ? QString() : node.path, PathRole);
+    for (const catalogue::CategoryNode &child : node.children)
+        item->appendRow(treeItem(child));
+    return item;
+}
+
+bool isStopped(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v.toBool();
+    const QString text = v.toString().trimmed();
+    return text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+CatalogueListWindow::CatalogueListWindow(const CatalogueListDescription &description, QWidget *parent)
+    : QWidget(parent), m_desc(description)
+{
+    setObjectName(m_desc.className);
+    setWindowTitle(m_desc.caption);
+
+    auto *toolbarHost = new QWidget;
+    buildToolbar(toolbarHost);
+
+    m_grid = new DataGrid;
+    m_grid->setObjectName(QStringLiteral("dbgList"));
+    m_grid->setReadOnly(true);
+    m_grid->setMultiSelect(true);
+    m_grid->setTitleSort(DataGrid::TitleSort::AscendingFirst);
+    m_grid->setColumns(m_desc.columns);
+    connect(m_grid->view(), &QAbstractItemView::doubleClicked, this, &CatalogueListWindow::openCurrent);
+    connect(m_grid, &DataGrid::currentRowChanged, this, [this](int row) { currentRowChanged(row); });
+    if (!m_desc.typeChangeQuestion.isEmpty()) {
+        m_changeType = new QAction(QStringLiteral("更改当前所选材料的类型"), this);
+        m_changeType->setObjectName(QStringLiteral("actChangeType"));
+        connect(m_changeType, &QAction::triggered, this, &CatalogueListWindow::changeCategory);
+        m_grid->setContextActions({m_changeType});
+    }
+    styleRows();
+
+    m_body = new QSplitter(Qt::Vertical);
+    m_body->setObjectName(QStringLiteral("splBody"));
+    m_body->setChildrenCollapsible(false);
+    m_body->addWidget(m_grid);
+
+    m_split = new QSplitter(Qt::Horizontal);
+    m_split->setObjectName(QStringLiteral("splMain"));
+    m_split->setChildrenCollapsible(false);
+    if (m_desc.categoryKind)
+        setSidePanel(buildCategoryTree());
+    m_split->addWidget(m_body);
+    m_split->setStretchFactor(m_split->count() - 1, 1);
+
+    m_status = new QStatusBar;
+    m_status->setObjectName(QStringLiteral("stbList"));
+    m_status->setSizeGripEnabled(false);
+    m_caption = new QLabel(m_desc.caption);
+    m_operator = new QLabel;
+    m_count = new QLabel(QStringLiteral("记录数：0"));
+    m_count->setObjectName(QStringLiteral("lblCount"));
+    auto *banner = new QLabel(data::sAppTitle + QStringLiteral("  "));
+    banner->setObjectName(QStringLiteral("lblBanner"));
+    m_caption->setMinimumWidth(140);
+    m_operator->setMinimumWidth(140);
+    m_count->setMinimumWidth(120);
+    m_status->addWidget(m_caption);
+    m_status->addWidget(m_operator);
+    m_status->addWidget(m_count);
+    m_status->addWidget(banner, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(toolbarHost);
+    layout->addWidget(buildSearchBar());
+    layout->addWidget(m_split, 1);
+    layout->addWidget(m_status);
+
+    applyRights();
+    resize(960, 600);
+}
+
+data::RowSetModel *CatalogueListWindow::rows() const
+{
+    return m_grid->rowSet();
+}
+
+QToolButton *CatalogueListWindow::toolButton(QAction *action, const char *name)
+{
+    auto *b = new QToolButton;
+    b->setObjectName(QLatin1String(name));
+    b->setDefaultAction(action);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setMinimumWidth(52);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void CatalogueListWindow::buildToolbar(QWidget *host)
+{
+    struct Entry
+    {
+        const char *name;
+        QString text;
+        QStyle::StandardPixmap icon;
+        QKeySequence key;
+    };
+    const QList<Entry> entries{
+        {"tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon, QKeySequence(Qt::Key_Delete)},
+        {"tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward, QKeySequence(Qt::Key_Home)},
+        {"tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward, QKeySequence(Qt::Key_PageUp)},
+        {"tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward, QKeySequence(Qt::Key_PageDown)},
+        {"tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward, QKeySequence(Qt::Key_End)},
+        {"tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, {}},
+        {"tbSet", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView, {}},
+        {"tbExport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, {}},
+        {"tbClose", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, QKeySequence(Qt::Key_Escape)},
+    };
+    auto *bar = new QHBoxLayout(host);
+    bar->setContentsMargins(4, 2, 4, 0);
+    bar->setSpacing(0);
+    QList<QAction *> actions;
+    for (const Entry &e : entries) {
+        auto *a = new QAction(style()->standardIcon(e.icon), e.text, this);
+        a->setObjectName(QStringLiteral("act") + QLatin1String(e.name + 2));
+        if (!e.key.isEmpty()) {
+            a->setShortcut(e.key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+        actions << a;
+        QToolButton *b = toolButton(a, e.name);
+        bar->addWidget(b);
+        if (QByteArray(e.name) == "tbDel" || QByteArray(e.name) == "tbLast" || QByteArray(e.name) == "tbExport")
+            bar->addSpacing(10);
+    }
+    bar->addStretch();
+    m_new = actions[0];
+    m_edit = actions[1];
+    m_del = actions[2];
+    m_set = actions[8];
+    connect(m_new, &QAction::triggered, this, &CatalogueListWindow::addRecord);
+    connect(m_edit, &QAction::triggered, this, &CatalogueListWindow::editRecord);
+    connect(m_del, &QAction::triggered, this, &CatalogueListWindow::deleteRecord);
+    connect(actions[3], &QAction::triggered, this, [this] { m_grid->first(); });
+    connect(actions[4], &QAction::triggered, this, [this] { m_grid->prior(); });
+    connect(actions[5], &QAction::triggered, this, [this] { m_grid->next(); });
+    connect(actions[6], &QAction::triggered, this, [this] { m_grid->last(); });
+    connect(actions[7], &QAction::triggered, this, [this] { printList(0); });
+    connect(m_set, &QAction::triggered, this, [this] { designList(0); });
+    connect(actions[9], &QAction::triggered, this, &CatalogueListWindow::exportList);
+    connect(actions[10], &QAction::triggered, this, &CatalogueListWindow::closeWindow);
+
+    if (m_desc.reports.size() > 1) {
+        auto *printMenu = new QMenu(this);
+        printMenu->setObjectName(QStringLiteral("pmPrint"));
+        auto *designMenu = new QMenu(this);
+        designMenu->setObjectName(QStringLiteral("pmDesign"));
+        for (int i = 0; i < m_desc.reports.size(); ++i) {
+            printMenu->addAction(m_desc.reports[i].printCaption, this, [this, i] { printList(i); });
+            designMenu->addAction(m_desc.reports[i].designCaption, this, [this, i] { designList(i); });
+        }
+        for (auto [name, menu] : {std::pair{"tbPrint", printMenu}, std::pair{"tbSet", designMenu}}) {
+            auto *b = host->findChild<QToolButton *>(QLatin1String(name));
+            b->setMenu(menu);
+            b->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
+}
+
+QWidget *CatalogueListWindow::buildSearchBar()
+{
+    auto *host = new QWidget;
+    auto *row = new QHBoxLayout(host);
+    row->setContentsMargins(6, 2, 6, 2);
+
+    if (m_desc.categoryKind) {
+        m_treeToggle = new QToolButton;
+        m_treeToggle->setObjectName(QStringLiteral("btnTree"));
+        m_treeToggle->setText(QStringLiteral("类别"));
+        m_treeToggle->setToolTip(QStringLiteral("显示或隐藏类别"));
+        m_treeToggle->setCheckable(true);
+        m_treeToggle->setChecked(true);
+        m_treeToggle->setFocusPolicy(Qt::NoFocus);
+        connect(m_treeToggle, &QToolButton::toggled, this, [this](bool on) {
+            if (m_side)
+                m_side->setVisible(on);
+        });
+        row->addWidget(m_treeToggle);
+        row->addSpacing(8);
+    }
+
+    m_field = new QComboBox;
+    m_field->setObjectName(QStringLiteral("cbbField"));
+    m_field->addItems(m_desc.searchFields);
+    m_field->setCurrentIndex(-1);
+    m_field->setMinimumWidth(110);
+    connect(m_field, &QComboBox::currentIndexChanged, this, [this] { m_text->clear(); });
+
+    m_text = new QLineEdit;
+    m_text->setObjectName(QStringLiteral("edtValue"));
+    m_text->setMinimumWidth(180);
+    connect(m_text, &QLineEdit::returnPressed, this, &CatalogueListWindow::search);
+
+    auto *go = new QPushButton(QStringLiteral("查询"));
+    go->setObjectName(QStringLiteral("btnSearch"));
+    go->setAutoDefault(false);
+    connect(go, &QPushButton::clicked, this, &CatalogueListWindow::search);
+
+    m_stopped = new QCheckBox(QStringLiteral("包含已停用"));
+    m_stopped->setObjectName(QStringLiteral("chkStopped"));
+    if (m_desc.searchOnStoppedToggle)
+        connect(m_stopped, &QCheckBox::toggled, this, &CatalogueListWindow::search);
+
+    row->addWidget(new QLabel(QStringLiteral("查询类型：")));
+    row->addWidget(m_field);
+    row->addSpacing(8);
+    row->addWidget(new QLabel(QStringLiteral("查询内容：")));
+    row->addWidget(m_text);
+    row->addWidget(go);
+    row->addSpacing(8);
+    row->addWidget(m_stopped);
+    row->addStretch();
+    return host;
+}
+
+QWidget *CatalogueListWindow::buildCategoryTree()
+{
+    m_tree = new QTreeView;
+    m_tree->setObjectName(QStringLiteral("tvCategory"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setExpandsOnDoubleClick(false);
+    m_treeModel = new QStandardItemModel(m_tree);
+    m_tree->setModel(m_treeModel);
+    connect(m_tree, &QTreeView::doubleClicked, this, &CatalogueListWindow::search);
+    fillCategoryTree();
+    m_tree->setMinimumWidth(140);
+    return m_tree;
+}
+
+void CatalogueListWindow::fillCategoryTree()
+{
+    m_treeModel->clear();
+    const catalogue::CategoryNode root =
+        catalogue::FillCategoryTree(*data::dmData(), m_desc.categoryRoot, *m_desc.categoryKind);
+    QStandardItem *item = treeItem(root);
+    m_treeModel->appendRow(item);
+    m_tree->expand(item->index());
+    m_tree->setCurrentIndex(item->index());
+}
+
+void CatalogueListWindow::setSidePanel(QWidget *panel)
+{
+    m_side = panel;
+    m_split->insertWidget(0, panel);
+    m_split->setStretchFactor(0, 0);
+    m_split->setSizes({190, 800});
+}
+
+QString CatalogueListWindow::selectedCategoryPath() const
+{
+    if (!m_tree)
+        return {};
+    const QModelIndex index = m_tree->currentIndex();
+    return index.isValid() ? index.data(PathRole).toString() : QString();
+}
+
+bool CatalogueListWindow::selectCategory(const QString &path)
+{
+    if (!m_treeModel)
+        return false;
+    const QModelIndexList found =
+        m_treeModel->match(m_treeModel->index(0, 0), PathRole, path, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return false;
+    m_tree->setCurrentIndex(found.first());
+    return true;
+}
+
+ListSearch CatalogueListWindow::currentSearch() const
+{
+    ListSearch s;
+    s.field = m_field->currentIndex();
+    s.text = m_text->text();
+    s.categoryPath = selectedCategoryPath();
+    s.includeStopped = m_stopped->isChecked();
+    return s;
+}
+
+void CatalogueListWindow::search()
+{
+    runSearch(currentSearch());
+}
+
+void CatalogueListWindow::refresh()
+{
+    runSearch(m_lastSearch ? *m_lastSearch : currentSearch());
+}
+
+void CatalogueListWindow::runSearch(const ListSearch &search)
+{
+    m_lastSearch = search;
+    data::DataModule &dm = *data::dmData();
+    const catalogue::ListQuery q = m_desc.query(dm.engine(), search);
+    rows()->open(dm, q.sql, q.binds);
+    const int n = rows()->rowCount();
+    m_count->setText(catalogue::materialCountText(n));
+    searched(n);
+    if (n == 0)
+        currentRowChanged(-1);
+}
+
+void CatalogueListWindow::styleRows()
+{
+    if (m_desc.stoppedField.isEmpty())
+        return;
+    // The flag's position is looked up once per dataset, not once per cell.
+    auto field = std::make_shared<int>(-1);
+    connect(rows(), &data::RowSetModel::loaded, this,
+            [this, field] { *field = rows()->fieldIndex(m_desc.stoppedField); });
+    const QColor face = palette().color(QPalette::Button);
+    rows()->setCellStyler([field, face](const data::RowSetModel &model, int row, int) {
+        data::CellStyle style;
+        if (*field >= 0 && isStopped(model.value(row, *field))) {
+            style.foreground = Qt::red;
+            style.background = face;
+        }
+        return style;
+    });
+}
+
+QList<qint64> CatalogueListWindow::rowIds() const
+{
+    QList<qint64> ids;
+    const int idField = rows()->fieldIndex(QStringLiteral("F_ID"));
+    ids.reserve(rows()->rowCount());
+    for (int r = 0; r < rows()->rowCount(); ++r)
+        ids << rows()->value(r, idField).toLongLong();
+    return ids;
+}
+
+QList<qint64> CatalogueListWindow::selectedIds() const
+{
+    QList<qint64> ids;
+    const int idField = rows()->fieldIndex(QStringLiteral("F_ID"));
+    for (int r : m_grid->selectedRowNumbers())
+        ids << rows()->value(r, idField).toLongLong();
+    return ids;
+}
+
+int CatalogueListWindow::findCode(const QString &code) const
+{
+    const int f = rows()->fieldIndex(m_desc.codeField);
+    for (int r = 0; r < rows()->rowCount(); ++r)
+        if (rows()->value(r, f).toString() == code)
+            return r;
+    return -1;
+}
+
+void CatalogueListWindow::addRecord()
+{
+    if (m_new->isEnabled())
+        runEdit(EditMode::Add);
+}
+
+void CatalogueListWindow::editRecord()
+{
+    if (m_edit->isEnabled())
+        runEdit(EditMode::Edit);
+}
+
+void CatalogueListWindow::viewRecord()
+{
+    runEdit(EditMode::View);
+}
+
+void CatalogueListWindow::openCurrent()
+{
+    if (m_edit->isEnabled())
+        editRecord();
+    else
+        viewRecord();
+}
+
+void CatalogueListWindow::runEdit(EditMode mode)
+{
+    if (mode != EditMode::Add && rows()->rowCount() == 0) {
+        showMessage(catalogue::kNothingToEdit, MsgError);
+        return;
+    }
+    const QList<qint64> ids = mode == EditMode::Add ? QList<qint64>() : rowIds();
+    const int current = mode == EditMode::Add ? -1 : qMax(0, m_grid->currentRow());
+    const EditOutcome outcome = m_desc.edit(this, mode, ids, current, selectedCategoryPath());
+    if (!outcome.changed)
+        return;
+    const int before = m_grid->currentRow();
+    refresh();
+    const int row = outcome.lastCode.isEmpty() ? -1 : findCode(outcome.lastCode);
+    m_grid->moveToRow(row >= 0 ? row : qMin(before, rows()->rowCount() - 1));
+}
+
+void CatalogueListWindow::deleteRecord()
+{
+    if (!m_del->isEnabled() || rows()->rowCount() == 0)
+        return;
+    const int row = qMax(0, m_grid->currentRow());
+    if (showMessage(m_desc.deleteQuestion(*rows(), row), MsgQuestion) != AnswerOk)
+        return;
+    if (!m_desc.deleteRow(*rows(), row))
+        return;
+    refresh();
+    m_grid->moveToRow(qMin(row, rows()->rowCount() - 1));
+}
+
+void CatalogueListWindow::changeCategory()
+{
+    if (!m_desc.categoryKind || !m_edit->isEnabled())
+        return;
+    if (showMessage(m_desc.typeChangeQuestion, MsgQuestion) != AnswerOk)
+        return;
+    const int row = m_grid->currentRow();
+    if (!TDlgEditGoodType::run(this, *m_desc.categoryKind, selectedIds()))
+        return;
+    refresh();
+    m_grid->moveToRow(qMin(row, rows()->rowCount() - 1));
+}
+
+void CatalogueListWindow::printList(int report)
+{
+    if (report < 0 || report >= m_desc.reports.size() || rows()->rowCount() == 0)
+        return;
+    const auto list = report::ReportDataSet::fromRowSet(*rows(), qMax(0, m_grid->currentRow()));
+    const report::ReportDataSet detail = reportDetail();
+    if (detail.isBound())
+        PreviewBillReport(m_desc.reports[report].templateName, list, detail, {}, this);
+    else
+        PreviewListReport(m_desc.reports[report].templateName, list, {}, this);
+}
+
+void CatalogueListWindow::designList(int report)
+{
+    if (report < 0 || report >= m_desc.reports.size() || !m_set->isEnabled())
+        return;
+    const auto list = report::ReportDataSet::fromRowSet(*rows(), qMax(0, m_grid->currentRow()));
+    const report::ReportDataSet detail = reportDetail();
+    if (detail.isBound())
+        DesignBillReport(m_desc.reports[report].templateName, list, detail, {}, this);
+    else
+        DesignListReport(m_desc.reports[report].templateName, list, {}, this);
+}
+
+void CatalogueListWindow::exportList()
+{
+    ExportGridToExcel(m_grid, m_desc.exportTitle, true);
+}
+
+void CatalogueListWindow::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void CatalogueListWindow::applyRights()
+{
+    const data::LoginState &login = data::dmData()->login;
+    m_new->setEnabled(login.bNew);
+    m_edit->setEnabled(login.bEdit);
+    m_del->setEnabled(login.bDel);
+    m_set->setEnabled(login.bSet || login.isSuperUser());
+    if (m_changeType)
+        m_changeType->setEnabled(login.bEdit);
+    m_operator->setText(QStringLiteral("操作员：") + login.sOperName);
+}
+
+void CatalogueListWindow::changeEvent(QEvent *event)
+{
+    // Another operator may have logged in since the window opened.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        applyRights();
+    QWidget::changeEvent(event);
+}
+
+void CatalogueListWindow::start()
+{
+    reloadLayout(m_desc.layoutName);
+    if (m_desc.searchOnOpen)
+        search();
+}
+
+void CatalogueListWindow::setCaption(const QString &caption)
+{
+    m_desc.caption = caption;
+    setWindowTitle(caption);
+    m_caption->setText(caption);
+}
+
+void CatalogueListWindow::reloadLayout(const QString &layoutName)
+{
+    m_desc.layoutName = layoutName;
+    m_grid->setColumns(m_desc.columns);
+    LoadGridLayout(m_grid, layoutName);
+    ApplyNumberFormats(m_grid, 1);
+    showFooterWhenUsed(m_grid);
+}
+
+void showFooterWhenUsed(DataGrid *grid)
+{
+    const QList<data::GridColumn> &columns = grid->rowSet()->columns();
+    grid->setFooterVisible(std::any_of(columns.begin(), columns.end(), [](const data::GridColumn &c) {
+        return c.footerType != data::FooterType::None;
+    }));
+}
+
+} // namespace velmora::ui
