@@ -1,6 +1,7 @@
 #include "Ostrakon.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QThread>
@@ -49,6 +50,9 @@ extern "C" OSTRAKON_API int ShowMess(const char *text, int kind)
                                                 QString::fromUtf8(text ? text : ""), style.buttons,
                                                 QApplication::activeWindow());
     box->setDefaultButton(QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    if (QAbstractButton *cancel = box->button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("取消"));
     // Closing the box is the escape button: Cancel on a question, OK otherwise.
     box->setEscapeButton(style.buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok);
     const int pressed = box->exec();

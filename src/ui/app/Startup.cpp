@@ -12,7 +12,10 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QPainter>
 #include <QThread>
+#include <QTranslator>
 #include <QTimer>
 #include <memory>
 
@@ -20,6 +23,33 @@ namespace velmora::ui {
 
 namespace {
 const QString kConnection = QStringLiteral("velmora");
+
+// Qt's own dialogs (file, print, colour) speak Chinese like the rest.
+void loadQtTranslations(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
+}
+
+QIcon programIcon()
+{
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x1f, 0x4e, 0x79));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+    QFont f = p.font();
+    f.setPixelSize(40);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("V"));
+    return QIcon(pm);
+}
 
 void chooseFont(QApplication &app)
 {
@@ -63,6 +93,8 @@ int runProgram(QApplication &app)
     app.setApplicationName(QStringLiteral("VelmoraGL"));
     app.setApplicationDisplayName(QString());
     chooseFont(app);
+    loadQtTranslations(app);
+    app.setWindowIcon(programIcon());
     installLibraryMessages();
 
     auto splash = std::make_unique<TfrmSplash>();

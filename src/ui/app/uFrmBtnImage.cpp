@@ -19,6 +19,7 @@ QString shortCaption(int action, const QString &caption)
         {305, QStringLiteral("生产领料")}, {301, QStringLiteral("生产计划")}, {302, QStringLiteral("产品投产")},
         {306, QStringLiteral("生产退料")}, {307, QStringLiteral("成品入库")}, {308, QStringLiteral("成品出库")},
         {203, QStringLiteral("原材料类型")}, {204, QStringLiteral("产成品类型")},
+        {506, QStringLiteral("原材料库存")}, {507, QStringLiteral("产成品库存")},
     };
     return shorter.value(action, caption);
 }
@@ -83,7 +84,7 @@ QWidget *TFrmBtnImage::page(const QList<int> &actions, const QStringList &groupT
     auto *grid = new QGridLayout(w);
     grid->setSpacing(8);
     grid->setContentsMargins(24, 16, 24, 16);
-    constexpr int perRow = 6;
+    constexpr int perRow = 5;
     int row = 0;
     int col = 0;
     for (int i = 0; i < actions.size(); ++i) {
@@ -105,7 +106,7 @@ QWidget *TFrmBtnImage::page(const QList<int> &actions, const QStringList &groupT
         button->setIcon(badge(button->text(), actions[i]));
         button->setIconSize(QSize(48, 48));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setFixedSize(104, 88);
+        button->setFixedSize(128, 88);
         button->setVisible(action->isVisible());
         // A button runs its action only while the operator holds it.
         connect(button, &QToolButton::clicked, action, [action] {
