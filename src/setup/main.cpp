@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseInstaller.h"
 #include "data/Dialect.h"
+#include "data/report/ReportDefaults.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -11,12 +12,21 @@
 #include <QFile>
 #include <cstdio>
 
+using namespace velmora;
 using namespace velmora::data;
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    // Every template name has a printable layout, even where the delivered
+    // file went missing.
+    QString templateError;
+    const QString qr = QDir(app.applicationDirPath()).filePath(QStringLiteral("Qr"));
+    QDir().mkpath(qr);
+    report::writeMissingTemplates(qr, nullptr, &templateError);
+    if (!templateError.isEmpty())
+        std::fprintf(stderr, "report templates: %s\n", qPrintable(templateError));
     const QString ds = resolveDataSource(args.value(0), app.applicationDirPath());
     const bool postgres = isPostgresAddress(ds);
 
