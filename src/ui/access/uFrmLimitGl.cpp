@@ -1,4 +1,5 @@
 #include "uFrmLimitGl.h"
+#include "app/DialogButtons.h"
 #include "access/OperatorAdmin.h"
 #include "data/DataModule.h"
 #include "data/Messages.h"
@@ -39,14 +40,6 @@ QPlainTextEdit *memoBox(const char *name)
     return m;
 }
 
-QPushButton *button(const QString &text, const char *name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TFrmLimitGl::TFrmLimitGl(Mode mode, const QString &code, QWidget *parent)
@@ -68,16 +61,12 @@ TFrmLimitGl::TFrmLimitGl(Mode mode, const QString &code, QWidget *parent)
     note->setObjectName(QStringLiteral("lblNote"));
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #1f4e8c;"));
-    auto *save = button(QStringLiteral("保存"), "btnSave");
-    auto *exit = button(QStringLiteral("退出"), "btnExit");
+    auto *save = dialogButton(QStringLiteral("保存"), "btnSave");
+    auto *exit = dialogButton(QStringLiteral("退出"), "btnExit");
     connect(save, &QPushButton::clicked, this, &TFrmLimitGl::save);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_disabled);
-    bottom->addStretch();
-    bottom->addWidget(save);
-    bottom->addWidget(exit);
+    QHBoxLayout *bottom = buttonRow({save, exit}, m_disabled);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(note);
@@ -179,16 +168,13 @@ void TFrmLimitGl::buildRolePage()
         m_limits->setItem(i % rows, i / rows, item);
     }
     m_limits->setCurrentItem(nullptr);
-    auto *all = button(QStringLiteral("全选"), "btnAll");
-    auto *clear = button(QStringLiteral("清除"), "btnClear");
+    auto *all = dialogButton(QStringLiteral("全选"), "btnAll");
+    auto *clear = dialogButton(QStringLiteral("清除"), "btnClear");
     connect(all, &QPushButton::clicked, this, [this] { tickAll(true); });
     connect(clear, &QPushButton::clicked, this, [this] { tickAll(false); });
 
     auto *limitPage = new QWidget;
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(all);
-    buttons->addWidget(clear);
+    QHBoxLayout *buttons = buttonRow({all, clear});
     auto *layout = new QVBoxLayout(limitPage);
     layout->addWidget(m_limits);
     layout->addLayout(buttons);
@@ -286,19 +272,7 @@ void TFrmLimitGl::saveOperator()
     rec.disabled = m_disabled->isChecked();
     for (int i = 0; i < 5; ++i)
         rec.rights[i] = m_rights[i]->isChecked();
-    const access::AdminResult r = access::saveOperator(*data::dmData(), rec, m_originalCode);
-    if (!r.ok) {
-        showMessage(r.message, r.kind);
-        if (auto *w = findChild<QWidget *>(r.focus); w && !r.focus.isEmpty())
-            w->setFocus();
-        return;
-    }
-    m_savedCode = rec.code.trimmed();
-    emit saved(m_savedCode);
-    if (!m_originalCode.isEmpty())
-        accept();
-    else
-        clearOperator();
+    finishSave(access::saveOperator(*data::dmData(), rec, m_originalCode), rec.code);
 }
 
 void TFrmLimitGl::saveRole()
@@ -313,21 +287,27 @@ void TFrmLimitGl::saveRole()
         for (int r = 0; r < m_limits->rowCount(); ++r)
             if (QTableWidgetItem *item = m_limits->item(r, c); item && item->checkState() == Qt::Checked)
                 rec.permissionNames << item->text();
-    const access::AdminResult r = access::saveRole(*data::dmData(), rec, m_originalCode);
+    finishSave(access::saveRole(*data::dmData(), rec, m_originalCode), rec.code);
+}
+
+void TFrmLimitGl::finishSave(const access::AdminResult &r, const QString &code)
+{
     if (!r.ok) {
         showMessage(r.message, r.kind);
         if (auto *w = findChild<QWidget *>(r.focus); w && !r.focus.isEmpty()) {
-            m_tabs->setCurrentIndex(0);
+            // The role's fields are on the first page, the rights on the second.
+            if (m_mode == RoleMode)
+                m_tabs->setCurrentIndex(0);
             w->setFocus();
         }
         return;
     }
-    m_savedCode = rec.code.trimmed();
+    m_savedCode = code.trimmed();
     emit saved(m_savedCode);
     if (!m_originalCode.isEmpty())
         accept();
     else
-        clearRole();
+        m_mode == OperatorMode ? clearOperator() : clearRole();
 }
 
 } // namespace velmora::ui

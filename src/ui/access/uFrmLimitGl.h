@@ -8,6 +8,10 @@ class QPlainTextEdit;
 class QTableWidget;
 class QTabWidget;
 
+namespace velmora::access {
+struct AdminResult;
+}
+
 namespace velmora::ui {
 
 // Edits one operator (role and five rights) or one role (its permissions).
@@ -41,6 +45,8 @@ private:
     void save();
     void saveOperator();
     void saveRole();
+    // A save's outcome: the message and its field, or the signal and then closing (edit) or a new form.
+    void finishSave(const access::AdminResult &r, const QString &code);
     void tickAll(bool ticked);
     void lockCode(QLineEdit *box);
 

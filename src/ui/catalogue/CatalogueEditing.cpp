@@ -1,10 +1,19 @@
 #include "CatalogueEditing.h"
+#include "uFrmTreeCodeMan.h"
+#include "app/DialogSeam.h"
+#include "app/Library.h"
 #include "catalogue/CategoryTree.h"
+#include "catalogue/Materials.h"
 #include "data/DataModule.h"
 #include "data/Messages.h"
 #include "data/NumberFormat.h"
 #include <QTreeWidget>
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
@@ -214,3 +223,304 @@ void refill(QWidget *widget, const QStringList &items)
 }
 
 } // namespace velmora::ui::editing
+
+namespace velmora::ui {
+
+using namespace catalogue;
+
+CatalogueEditor::CatalogueEditor(QWidget *parent, EditorDescription description, EditMode mode,
+                                 const QList<qint64> &ids, int current, bool fromPicker)
+    : QDialog(parent), m_desc(std::move(description)), m_mode(fromPicker ? EditMode::Add : mode),
+      m_fromPicker(fromPicker), m_ids(ids), m_current(current)
+{
+    setObjectName(m_desc.objectName);
+}
+
+void CatalogueEditor::start()
+{
+    if (m_mode == EditMode::Add) {
+        setWindowTitle(m_desc.addCaption);
+        resetRecord();
+    } else {
+        setWindowTitle(m_desc.editCaption);
+        if (m_current < 0 || m_current >= m_ids.size())
+            m_current = m_ids.isEmpty() ? -1 : 0;
+        loadCurrent();
+    }
+}
+
+QGridLayout *CatalogueEditor::fieldGrid()
+{
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    return grid;
+}
+
+void CatalogueEditor::place(QGridLayout *grid, int row, int col, const QString &label, QWidget *field)
+{
+    grid->addWidget(editing::fieldLabel(label, this), row, col * 2);
+    grid->addWidget(field, row, col * 2 + 1);
+}
+
+void CatalogueEditor::placeMemo(QGridLayout *grid, int row, const QString &label, QPlainTextEdit *memo)
+{
+    auto *memoLabel = editing::fieldLabel(label, this);
+    memoLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(memoLabel, row, 0);
+    grid->addWidget(memo, row, 1, 1, 3);
+}
+
+QLineEdit *CatalogueEditor::lineField(const char *objectName)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(objectName));
+    return e;
+}
+
+QLineEdit *CatalogueEditor::codeField()
+{
+    m_code = lineField("edtCode");
+    return m_code;
+}
+
+QComboBox *CatalogueEditor::comboField(const char *objectName)
+{
+    auto *c = new QComboBox(this);
+    c->setObjectName(QString::fromLatin1(objectName));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+QWidget *CatalogueEditor::categoryField(CategoryKind kind, QLineEdit *&edit, QToolButton *&button)
+{
+    edit = lineField("edtType");
+    edit->setReadOnly(true);
+    button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("btnType"));
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::NoFocus);
+    auto *box = new QWidget(this);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(edit, 1);
+    row->addWidget(button);
+    QLineEdit *field = edit;
+    connect(button, &QToolButton::clicked, this,
+            [this, kind, field] { field->setText(TFrmTreeCodeMan::PickCategory(this, kind, field->text())); });
+    m_viewDisabled << button;
+    return box;
+}
+
+QWidget *CatalogueEditor::amountField(QDoubleSpinBox *&amount, QComboBox *&unit)
+{
+    amount = editing::numberEdit(this, QStringLiteral("edtAmount"));
+    unit = comboField("cbbUnit");
+    unit->setMinimumContentsLength(4);
+    auto *box = new QWidget(this);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(amount, 1);
+    row->addWidget(unit);
+    m_unit = unit;
+    m_viewDisabled << unit;
+    return box;
+}
+
+void CatalogueEditor::followOpeningValue(QDoubleSpinBox *amount, QDoubleSpinBox *price, QDoubleSpinBox *value)
+{
+    auto update = [amount, price, value] { value->setValue(openingValue(amount->value(), price->value())); };
+    connect(amount, &QDoubleSpinBox::valueChanged, this, update);
+    connect(price, &QDoubleSpinBox::valueChanged, this, update);
+}
+
+QPlainTextEdit *CatalogueEditor::memoField(const char *objectName, int lines)
+{
+    auto *memo = new QPlainTextEdit(this);
+    memo->setObjectName(QString::fromLatin1(objectName));
+    memo->setTabChangesFocus(true);
+    memo->setFixedHeight(m_code->sizeHint().height() * lines);
+    return memo;
+}
+
+QCheckBox *CatalogueEditor::stoppedField()
+{
+    auto *flag = new QCheckBox(QStringLiteral("停用"), this);
+    flag->setObjectName(QStringLiteral("chkFlag"));
+    m_viewDisabled << flag;
+    return flag;
+}
+
+void CatalogueEditor::disableWhenViewing(const QList<QWidget *> &fields)
+{
+    m_viewDisabled << fields;
+}
+
+void CatalogueEditor::arrange(QGridLayout *fields, const std::function<void(QVBoxLayout *)> &between)
+{
+    auto *bottom = new QHBoxLayout;
+    m_nav = editing::navigator(this, bottom, [this](int step) {
+        const int n = int(m_ids.size());
+        moveTo(step == -2 ? 0 : step == 2 ? n - 1 : m_current + step);
+    });
+    chkContinue = new QCheckBox(QStringLiteral("连续新增"), this);
+    chkContinue->setObjectName(QStringLiteral("chkContinue"));
+    chkContinue->setChecked(true);
+    bottom->addWidget(chkContinue);
+    bottom->addStretch(1);
+    btnOk = new QPushButton(QStringLiteral("确定"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setAutoDefault(false);
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    bottom->addWidget(btnOk);
+    bottom->addWidget(btnCancel);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 10);
+    outer->setSpacing(m_desc.spacing);
+    outer->addLayout(fields);
+    if (between)
+        between(outer);
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(rule);
+    outer->addLayout(bottom);
+
+    const bool add = m_mode == EditMode::Add;
+    chkContinue->setVisible(add && !m_fromPicker);
+    m_nav.setVisible(!add);
+    if (!add && m_desc.storedCode != EditorDescription::StoredCode::Editable) {
+        m_code->setReadOnly(true);
+        m_code->setFocusPolicy(Qt::ClickFocus);
+        QPalette p = m_code->palette();
+        if (m_desc.storedCode == EditorDescription::StoredCode::FixedGrey) {
+            p.setColor(QPalette::Base, QColor(0xf0, 0xf0, 0xe8));
+            p.setColor(QPalette::Text, QColor(0x70, 0x70, 0x70));
+        } else {
+            p.setColor(QPalette::Base, p.color(QPalette::Window));
+        }
+        m_code->setPalette(p);
+    }
+    if (m_mode == EditMode::View) {
+        for (QLineEdit *e : findChildren<QLineEdit *>())
+            e->setReadOnly(true);
+        for (QDoubleSpinBox *e : findChildren<QDoubleSpinBox *>())
+            e->setReadOnly(true);
+        for (QPlainTextEdit *e : findChildren<QPlainTextEdit *>())
+            e->setReadOnly(true);
+        for (QWidget *w : std::as_const(m_viewDisabled))
+            w->setEnabled(false);
+        btnOk->hide();
+        btnCancel->setText(QStringLiteral("关闭"));
+    }
+
+    connect(btnOk, &QPushButton::clicked, this, [this] { save(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CatalogueEditor::watchKeys(QWidget *except)
+{
+    for (QWidget *w : findChildren<QWidget *>())
+        if (!except || !except->isAncestorOf(w))
+            w->installEventFilter(this);
+}
+
+void CatalogueEditor::fieldFocused(QObject *field)
+{
+    if (field == m_unit && m_unit)
+        if (auto *dm = data::dmData())
+            editing::refill(m_unit, unitNames(*dm));
+}
+
+bool CatalogueEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        fieldFocused(watched);
+    if (editing::editKeys(this, watched, event, btnOk))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void CatalogueEditor::keyPressEvent(QKeyEvent *event)
+{
+    // Enter is a field move here, never the default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void CatalogueEditor::resetRecord()
+{
+    m_editId = 0;
+    m_storedCode.clear();
+    clearFields();
+}
+
+void CatalogueEditor::loadCurrent()
+{
+    m_nav.update(m_current, int(m_ids.size()));
+    auto *dm = data::dmData();
+    if (!dm || m_current < 0)
+        return;
+    const Loaded r = loadRecord(*dm, m_ids.at(m_current));
+    if (!r.found)
+        return;
+    m_editId = r.id;
+    m_storedCode = r.code;
+    m_outcome.lastCode = r.code;
+}
+
+void CatalogueEditor::moveTo(int index)
+{
+    if (m_mode == EditMode::Add || index < 0 || index >= m_ids.size() || index == m_current)
+        return;
+    m_current = index;
+    loadCurrent();
+}
+
+bool CatalogueEditor::save()
+{
+    auto *dm = data::dmData();
+    if (!dm || m_mode == EditMode::View)
+        return false;
+    commitPending();
+    const SaveResult r = storeRecord(*dm, m_mode == EditMode::Edit ? m_editId : 0);
+    if (!r.ok) {
+        showMessage(r.message, r.kind);
+        if (auto *w = findChild<QWidget *>(r.focus))
+            w->setFocus();
+        return false;
+    }
+    m_outcome.changed = true;
+    m_outcome.lastCode = r.code;
+    if (m_mode == EditMode::Add && !m_fromPicker && chkContinue->isChecked()) {
+        resetRecord();
+        m_code->setFocus();
+        return true;
+    }
+    accept();
+    return true;
+}
+
+EditOutcome CatalogueEditor::execEditor(CatalogueEditor &dialog)
+{
+    dispFormPos(&dialog, 1);
+    execDialog(&dialog);
+    return dialog.outcome();
+}
+
+bool CatalogueEditor::nothingToEdit(EditMode mode, const QList<qint64> &ids)
+{
+    if (mode == EditMode::Add || !ids.isEmpty())
+        return false;
+    showMessage(kNothingToEdit, MsgError);
+    return true;
+}
+
+} // namespace velmora::ui

@@ -1,18 +1,26 @@
 #pragma once
+#include "catalogue/CatalogueCommon.h"
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class QDialog;
+class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QEvent;
+class QGridLayout;
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QObject;
+class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace velmora::catalogue {
@@ -70,5 +78,115 @@ QString categoryPathOf(const QTreeWidget *tree);
 void refill(QWidget *combo, const QStringList &items);
 
 } // namespace editing
+
+// What one catalogue edit dialog differs in from the others.
+struct EditorDescription
+{
+    QString objectName;
+    QString addCaption;
+    QString editCaption; // Edit and View
+    // Whether a stored record's code is read-only, and how it is tinted then.
+    enum class StoredCode { Editable, Fixed, FixedGrey };
+    StoredCode storedCode = StoredCode::Editable;
+    int spacing = 10; // between the parts of the window
+};
+
+// The catalogue edit dialogs. Add: empty fields with "连续新增"; Edit: the
+// row ids[current] with a record navigator over ids; View: as Edit,
+// read-only. From a picker: Add without "连续新增", closing after a save.
+class CatalogueEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    EditOutcome outcome() const { return m_outcome; }
+    EditMode mode() const { return m_mode; }
+    int currentIndex() const { return m_current; }
+
+    // "确定": true when the record was stored.
+    bool save();
+    void moveTo(int index);
+
+protected:
+    // What is shown after a load: found, with the row's key and code.
+    struct Loaded
+    {
+        bool found = false;
+        qint64 id = 0;
+        QString code;
+    };
+
+    CatalogueEditor(QWidget *parent, EditorDescription description, EditMode mode, const QList<qint64> &ids,
+                    int current, bool fromPicker = false);
+
+    // After the fields are built: the caption, then the empty form or the
+    // current record.
+    void start();
+
+    virtual void clearFields() = 0;
+    virtual Loaded loadRecord(data::DataModule &dm, qint64 id) = 0;
+    virtual catalogue::SaveResult storeRecord(data::DataModule &dm, qint64 editId) = 0;
+    // Posts what a child editor holds before a save.
+    virtual void commitPending() {}
+    // A field took the focus: drop-downs fill their lists then.
+    virtual void fieldFocused(QObject *field);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+    // Field building, in the order the fields are to be created.
+    QGridLayout *fieldGrid();
+    void place(QGridLayout *grid, int row, int col, const QString &label, QWidget *field);
+    void placeMemo(QGridLayout *grid, int row, const QString &label, QPlainTextEdit *memo);
+    QLineEdit *lineField(const char *objectName);
+    QLineEdit *codeField();
+    QComboBox *comboField(const char *objectName);
+    // The category, read-only, with its "..." picker.
+    QWidget *categoryField(catalogue::CategoryKind kind, QLineEdit *&edit, QToolButton *&button);
+    // The opening amount with its unit beside it; the unit list fills on focus.
+    QWidget *amountField(QDoubleSpinBox *&amount, QComboBox *&unit);
+    // The opening value follows amount times price.
+    void followOpeningValue(QDoubleSpinBox *amount, QDoubleSpinBox *price, QDoubleSpinBox *value);
+    QPlainTextEdit *memoField(const char *objectName, int lines);
+    QCheckBox *stoppedField();
+    // Fields besides the built-in ones that View disables.
+    void disableWhenViewing(const QList<QWidget *> &fields);
+
+    // Lays out fields, what goes between them and the rule, and the
+    // navigator with the buttons; then applies the mode.
+    void arrange(QGridLayout *fields, const std::function<void(QVBoxLayout *)> &between = {});
+    // Enter and Ctrl+S in every field but those inside except.
+    void watchKeys(QWidget *except = nullptr);
+
+    // Opens the dialog where the caller sits and hands back its outcome.
+    static EditOutcome execEditor(CatalogueEditor &dialog);
+    // Edit and View over an empty list: the message, and no dialog.
+    static bool nothingToEdit(EditMode mode, const QList<qint64> &ids);
+
+    qint64 editId() const { return m_editId; }
+    // The code of the record loaded, empty for a new one.
+    const QString &storedCode() const { return m_storedCode; }
+
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+private:
+    void resetRecord();
+    void loadCurrent();
+
+    EditorDescription m_desc;
+    EditMode m_mode;
+    bool m_fromPicker = false;
+    QList<qint64> m_ids;
+    int m_current = -1;
+    qint64 m_editId = 0;
+    QString m_storedCode;
+    EditOutcome m_outcome;
+
+    QLineEdit *m_code = nullptr;
+    QComboBox *m_unit = nullptr;
+    QList<QWidget *> m_viewDisabled;
+    QCheckBox *chkContinue = nullptr;
+    editing::Navigator m_nav;
+};
 
 } // namespace velmora::ui

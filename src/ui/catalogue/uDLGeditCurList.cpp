@@ -1,4 +1,5 @@
 #include "uDLGeditCurList.h"
+#include "app/DialogButtons.h"
 #include "app/DialogSeam.h"
 #include "app/Library.h"
 #include <QHBoxLayout>
@@ -19,23 +20,12 @@ TDLGeditCurList::TDLGeditCurList(QWidget *parent) : QDialog(parent)
     auto *label = new QLabel(QStringLiteral("请输入要填写的字段值："));
     label->setBuddy(m_value);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const OkCancel buttons = okCancelRow(this);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_value);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 QString TDLGeditCurList::askValue(QWidget *parent)

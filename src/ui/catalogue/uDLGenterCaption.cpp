@@ -1,4 +1,5 @@
 #include "uDLGenterCaption.h"
+#include "app/DialogButtons.h"
 #include "app/DialogSeam.h"
 #include "app/Library.h"
 #include "data/Messages.h"
@@ -19,25 +20,14 @@ TDLGenterCaption::TDLGenterCaption(QWidget *parent) : QDialog(parent)
     auto *label = new QLabel(QStringLiteral("节点名称"));
     label->setBuddy(m_value);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &TDLGenterCaption::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const OkCancel buttons = okCancelRow(this, [this] { confirm(); });
 
     auto *field = new QHBoxLayout;
     field->addWidget(label);
     field->addWidget(m_value, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(field);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 void TDLGenterCaption::confirm()

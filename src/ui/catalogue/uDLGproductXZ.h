@@ -1,22 +1,10 @@
 #pragma once
+#include "CataloguePicker.h"
 #include "catalogue/Products.h"
-#include <QDialog>
 #include <QList>
 #include <functional>
-#include <memory>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
-
-namespace velmora::catalogue {
-class PickerSession;
-}
 
 namespace velmora::ui {
-
-class DataGrid;
 
 // Where taken products go. The bill targets add a line per product; the two
 // requisition header targets take one product for the bill's header and
@@ -46,53 +34,21 @@ struct ProductPickLine
 using ProductLineSink = std::function<void(const ProductPickLine &)>;
 
 // "产成品选择".
-class TDLGproductXZ : public QDialog
+class TDLGproductXZ : public CataloguePicker
 {
     Q_OBJECT
 public:
-    enum class Mode { PickCode, PickInto };
-
     TDLGproductXZ(QWidget *parent, Mode mode);
-    ~TDLGproductXZ() override;
-
-    void search();
-    int rowCount() const;
-    QString codeAt(int row) const;
-    void setCurrentRow(int row);
-    QString currentCode() const;
 
     void setTarget(ProductPickTarget target, const QString &ownerNumber, ProductLineSink sink);
-    bool takeCurrent();
-    QList<ProductPickLine> taken() const { return m_taken; }
-
-    DataGrid *grid() const { return m_grid; }
+    QList<ProductPickLine> taken() const { return m_out.taken; }
 
 protected:
-    void done(int result) override;
+    void takeRow(data::DataModule &dm, int row) override;
+    bool closesOnTake() const override;
 
 private:
-    void buildUi();
-    void fillCategories();
-    void rowActivated();
-    QString selectedPath() const;
-    bool isHeaderTarget() const;
-
-    Mode m_mode;
-    std::unique_ptr<catalogue::PickerSession> m_session;
-    ProductPickTarget m_target = ProductPickTarget::ProductReceipt;
-    QString m_ownerNumber;
-    ProductLineSink m_sink;
-    QList<ProductPickLine> m_taken;
-
-    QTreeWidget *m_tree = nullptr;
-    QLineEdit *edtCode = nullptr;
-    QLineEdit *edtName = nullptr;
-    QLineEdit *edtSpec = nullptr;
-    QPushButton *btnQuery = nullptr;
-    DataGrid *m_grid = nullptr;
-    QLabel *lblCount = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnClose = nullptr;
+    PickTargetOf<ProductPickTarget, ProductPickLine> m_out;
 };
 
 // A product code for a query field: the chosen row's code, or initialCode.

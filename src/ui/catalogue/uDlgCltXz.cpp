@@ -1,4 +1,5 @@
 #include "uDlgCltXz.h"
+#include "CataloguePicker.h"
 #include "uFrmCltEdit.h"
 #include "app/DialogSeam.h"
 #include "app/Library.h"
@@ -52,43 +53,26 @@ void TDlgCltXz::buildUi()
     left->addWidget(cbbListBy);
     left->addWidget(btnRefresh);
 
-    auto line = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setFixedWidth(120);
+    QList<QLineEdit *> edits;
+    QHBoxLayout *filters = pickerFilterRow(this,
+                                           {{"edtCode", QStringLiteral("编    号"), 120},
+                                            {"edtName", QStringLiteral("名    称"), 120},
+                                            {"edtPhone", QStringLiteral("电    话"), 120}},
+                                           edits, btnQuery);
+    edtCode = edits.at(0);
+    edtName = edits.at(1);
+    edtPhone = edits.at(2);
+    for (QLineEdit *e : edits)
         connect(e, &QLineEdit::textChanged, this, &TDlgCltXz::search);
-        return e;
-    };
-    edtCode = line("edtCode");
-    edtName = line("edtName");
-    edtPhone = line("edtPhone");
-    btnQuery = new QPushButton(QStringLiteral("查询"), this);
-    btnQuery->setObjectName(QStringLiteral("btnQuery"));
-    btnQuery->setAutoDefault(false);
-    auto *filters = new QHBoxLayout;
-    filters->setSpacing(6);
-    filters->addWidget(new QLabel(QStringLiteral("编    号"), this));
-    filters->addWidget(edtCode);
-    filters->addSpacing(6);
-    filters->addWidget(new QLabel(QStringLiteral("名    称"), this));
-    filters->addWidget(edtName);
-    filters->addSpacing(6);
-    filters->addWidget(new QLabel(QStringLiteral("电    话"), this));
-    filters->addWidget(edtPhone);
-    filters->addWidget(btnQuery);
-    filters->addStretch(1);
 
-    m_grid = new DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("grdPartners"));
-    m_grid->setReadOnly(true);
-    m_grid->setLayoutMenuEnabled(false);
     using data::GridColumn;
-    m_grid->setColumns({GridColumn::make("F_Code", QStringLiteral("编号"), 70),
-                        GridColumn::make("F_Name", QStringLiteral("名称"), 170),
-                        GridColumn::make("F_type", QStringLiteral("类型"), 80),
-                        GridColumn::make("F_LinkMan", QStringLiteral("联系人"), 70),
-                        GridColumn::make("F_Address", QStringLiteral("地址"), 170),
-                        GridColumn::make("F_Phone", QStringLiteral("电话"), 100)});
+    m_grid = pickerGrid(this, QStringLiteral("grdPartners"),
+                        {GridColumn::make("F_Code", QStringLiteral("编号"), 70),
+                         GridColumn::make("F_Name", QStringLiteral("名称"), 170),
+                         GridColumn::make("F_type", QStringLiteral("类型"), 80),
+                         GridColumn::make("F_LinkMan", QStringLiteral("联系人"), 70),
+                         GridColumn::make("F_Address", QStringLiteral("地址"), 170),
+                         GridColumn::make("F_Phone", QStringLiteral("电话"), 100)});
 
     btnOk = new QPushButton(QStringLiteral("确定"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));

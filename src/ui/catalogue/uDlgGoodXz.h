@@ -1,23 +1,10 @@
 #pragma once
+#include "CataloguePicker.h"
 #include "catalogue/Materials.h"
-#include <QDialog>
 #include <QList>
 #include <functional>
-#include <memory>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
-
-namespace velmora::catalogue {
-class PickerSession;
-}
 
 namespace velmora::ui {
-
-class DataGrid;
 
 // The line lists that take raw materials from the picker; the owner's number
 // is the bill number, or the product code for a bill of materials.
@@ -39,58 +26,21 @@ struct MaterialPickLine
 using MaterialLineSink = std::function<void(const MaterialPickLine &)>;
 
 // "原材料选择".
-class TDlgGoodXz : public QDialog
+class TDlgGoodXz : public CataloguePicker
 {
     Q_OBJECT
 public:
-    enum class Mode { PickCode, PickInto };
-
     TDlgGoodXz(QWidget *parent, Mode mode);
-    ~TDlgGoodXz() override;
-
-    // Re-runs the current list statement.
-    void search();
-    int rowCount() const;
-    QString codeAt(int row) const;
-    void setCurrentRow(int row);
-    QString currentCode() const;
 
     // Multi pick: where taken materials go.
     void setTarget(PickTarget target, const QString &ownerNumber, MaterialLineSink sink);
-    // Takes the current row into the target; false when the list is empty.
-    bool takeCurrent();
-    QList<MaterialPickLine> taken() const { return m_taken; }
-
-    DataGrid *grid() const { return m_grid; }
+    QList<MaterialPickLine> taken() const { return m_out.taken; }
 
 protected:
-    void done(int result) override;
+    void takeRow(data::DataModule &dm, int row) override;
 
 private:
-    void buildUi();
-    void fillCategories();
-    void rowActivated();
-    void newMaterial();
-    QString selectedPath() const;
-
-    Mode m_mode;
-    std::unique_ptr<catalogue::PickerSession> m_session;
-    PickTarget m_target = PickTarget::BillOfMaterials;
-    QString m_ownerNumber;
-    MaterialLineSink m_sink;
-    QList<MaterialPickLine> m_taken;
-    bool m_searched = false;
-
-    QTreeWidget *m_tree = nullptr;
-    QLineEdit *edtCode = nullptr;
-    QLineEdit *edtName = nullptr;
-    QLineEdit *edtSpec = nullptr;
-    QPushButton *btnQuery = nullptr;
-    DataGrid *m_grid = nullptr;
-    QLabel *lblCount = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnClose = nullptr;
-    QPushButton *btnNew = nullptr;
+    PickTargetOf<PickTarget, MaterialPickLine> m_out{PickTarget::BillOfMaterials};
 };
 
 // A material code for a query field: the chosen row's code, or initialCode

@@ -1,8 +1,6 @@
 #include "uFrmProductEdit.h"
 #include "uDlgGoodXz.h"
-#include "uFrmTreeCodeMan.h"
-#include "app/DialogSeam.h"
-#include "app/Library.h"
+#include "catalogue/CategoryTree.h"
 #include "data/DataGrid.h"
 #include "data/DataModule.h"
 #include "data/GridOperations.h"
@@ -13,7 +11,6 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,7 +23,6 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace velmora::ui {
@@ -93,96 +89,50 @@ private:
 
 TFrmProductEdit::TFrmProductEdit(QWidget *parent, EditMode mode, const QList<qint64> &ids, int current,
                                  const QString &categoryPath)
-    : QDialog(parent), m_mode(mode), m_ids(ids), m_current(current), m_categoryPath(categoryPath)
+    : CatalogueEditor(parent,
+                      {QStringLiteral("TFrmProductEdit"), QStringLiteral("产成品(BOM)档案 - 新增"),
+                       QStringLiteral("产成品(BOM)档案 - 修改"), EditorDescription::StoredCode::FixedGrey, 8},
+                      mode, ids, current),
+      m_categoryPath(categoryPath)
 {
-    setObjectName(QStringLiteral("TFrmProductEdit"));
     buildUi();
-    if (m_mode == EditMode::Add) {
-        setWindowTitle(QStringLiteral("产成品(BOM)档案 - 新增"));
-        clearFields();
-    } else {
-        setWindowTitle(QStringLiteral("产成品(BOM)档案 - 修改"));
-        if (m_current < 0 || m_current >= m_ids.size())
-            m_current = m_ids.isEmpty() ? -1 : 0;
-        loadCurrent();
-    }
+    start();
 }
 
 void TFrmProductEdit::buildUi()
 {
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(6);
-    auto line = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto place = [&](int row, int col, const QString &label, QWidget *w) {
-        grid->addWidget(editing::fieldLabel(label, this), row, col * 2);
-        grid->addWidget(w, row, col * 2 + 1);
-    };
-
-    edtCode = line("edtCode");
-    edtPYcode = line("edtPYcode");
-    edtName = line("edtName");
-    edtType = line("edtType");
-    edtType->setReadOnly(true);
-    btnType = new QToolButton(this);
-    btnType->setObjectName(QStringLiteral("btnType"));
-    btnType->setText(QStringLiteral("..."));
-    btnType->setFocusPolicy(Qt::NoFocus);
-    auto *typeBox = new QWidget(this);
-    auto *typeRow = new QHBoxLayout(typeBox);
-    typeRow->setContentsMargins(0, 0, 0, 0);
-    typeRow->setSpacing(2);
-    typeRow->addWidget(edtType, 1);
-    typeRow->addWidget(btnType);
-    edtSpec = line("edtSpec");
+    QGridLayout *grid = fieldGrid();
+    edtCode = codeField();
+    edtPYcode = lineField("edtPYcode");
+    edtName = lineField("edtName");
+    QWidget *typeBox = categoryField(CategoryKind::Products, edtType, btnType);
+    edtSpec = lineField("edtSpec");
     // Kept for the layout of the form; never loaded or stored.
-    edtAddress = line("edtAddress");
+    edtAddress = lineField("edtAddress");
     edtAddress->hide();
     edtDeptUp = editing::numberEdit(this, QStringLiteral("edtDeptUp"));
     edtDeptDown = editing::numberEdit(this, QStringLiteral("edtDeptDown"));
     edtPrice1 = editing::moneyEdit(this, QStringLiteral("edtPrice1"));
     edtPrice2 = editing::moneyEdit(this, QStringLiteral("edtPrice2"));
-    edtAmount = editing::numberEdit(this, QStringLiteral("edtAmount"));
-    cbbUnit = new QComboBox(this);
-    cbbUnit->setObjectName(QStringLiteral("cbbUnit"));
-    cbbUnit->setEditable(true);
-    cbbUnit->setInsertPolicy(QComboBox::NoInsert);
-    cbbUnit->setMinimumContentsLength(4);
-    auto *amountBox = new QWidget(this);
-    auto *amountRow = new QHBoxLayout(amountBox);
-    amountRow->setContentsMargins(0, 0, 0, 0);
-    amountRow->setSpacing(4);
-    amountRow->addWidget(edtAmount, 1);
-    amountRow->addWidget(cbbUnit);
+    QWidget *amountBox = amountField(edtAmount, cbbUnit);
     edtPrice = editing::moneyEdit(this, QStringLiteral("edtPrice"));
     edtTotalPrice = editing::moneyEdit(this, QStringLiteral("edtTotalPrice"));
-    edtMemo = new QPlainTextEdit(this);
-    edtMemo->setObjectName(QStringLiteral("edtMemo1"));
-    edtMemo->setTabChangesFocus(true);
-    edtMemo->setFixedHeight(edtCode->sizeHint().height() * 2);
-    chkFlag = new QCheckBox(QStringLiteral("停用"), this);
-    chkFlag->setObjectName(QStringLiteral("chkFlag"));
+    edtMemo = memoField("edtMemo1", 2);
+    chkFlag = stoppedField();
 
-    place(0, 0, QStringLiteral("产品编号："), edtCode);
-    place(0, 1, QStringLiteral("拼音编码："), edtPYcode);
-    place(0, 2, QStringLiteral("产品名称："), edtName);
-    place(1, 0, QStringLiteral("产品类型："), typeBox);
-    place(1, 1, QStringLiteral("规    格："), edtSpec);
-    place(1, 2, QStringLiteral("库存上限："), edtDeptUp);
-    place(2, 0, QStringLiteral("库存下限："), edtDeptDown);
-    place(2, 1, QStringLiteral("参考价一："), edtPrice1);
-    place(2, 2, QStringLiteral("参考价二："), edtPrice2);
-    place(3, 0, QStringLiteral("期初数量："), amountBox);
-    place(3, 1, QStringLiteral("单    价："), edtPrice);
-    place(3, 2, QStringLiteral("金    额："), edtTotalPrice);
-    auto *memoLabel = editing::fieldLabel(QStringLiteral("备注信息："), this);
-    memoLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(memoLabel, 4, 0);
-    grid->addWidget(edtMemo, 4, 1, 1, 3);
+    place(grid, 0, 0, QStringLiteral("产品编号："), edtCode);
+    place(grid, 0, 1, QStringLiteral("拼音编码："), edtPYcode);
+    place(grid, 0, 2, QStringLiteral("产品名称："), edtName);
+    place(grid, 1, 0, QStringLiteral("产品类型："), typeBox);
+    place(grid, 1, 1, QStringLiteral("规    格："), edtSpec);
+    place(grid, 1, 2, QStringLiteral("库存上限："), edtDeptUp);
+    place(grid, 2, 0, QStringLiteral("库存下限："), edtDeptDown);
+    place(grid, 2, 1, QStringLiteral("参考价一："), edtPrice1);
+    place(grid, 2, 2, QStringLiteral("参考价二："), edtPrice2);
+    place(grid, 3, 0, QStringLiteral("期初数量："), amountBox);
+    place(grid, 3, 1, QStringLiteral("单    价："), edtPrice);
+    place(grid, 3, 2, QStringLiteral("金    额："), edtTotalPrice);
+    placeMemo(grid, 4, QStringLiteral("备注信息："), edtMemo);
     grid->addWidget(chkFlag, 4, 5, Qt::AlignLeft | Qt::AlignTop);
     for (int c : {1, 3, 5}) {
         grid->setColumnStretch(c, 1);
@@ -191,7 +141,7 @@ void TFrmProductEdit::buildUi()
 
     grdLines = new DataGrid(this);
     grdLines->setObjectName(QStringLiteral("grdLines"));
-    grdLines->setReadOnly(m_mode == EditMode::View);
+    grdLines->setReadOnly(mode() == EditMode::View);
     grdLines->setRowSelect(false);
     grdLines->setEnterMovesToNextColumn(false);
     grdLines->view()->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -211,7 +161,7 @@ void TFrmProductEdit::buildUi()
     auto *actDel = new QAction(QStringLiteral("删除"), this);
     connect(actAdd, &QAction::triggered, this, &TFrmProductEdit::addLinesFromPicker);
     connect(actDel, &QAction::triggered, this, &TFrmProductEdit::deleteCurrentLine);
-    if (m_mode != EditMode::View)
+    if (mode() != EditMode::View)
         grdLines->setContextActions({actAdd, actDel});
     auto *lineButtons = new QVBoxLayout;
     lineButtons->addWidget(btnAddLine);
@@ -225,74 +175,17 @@ void TFrmProductEdit::buildUi()
     bold.setBold(true);
     linesTitle->setFont(bold);
 
-    auto *bottom = new QHBoxLayout;
-    m_nav = editing::navigator(this, bottom, [this](int step) {
-        const int n = int(m_ids.size());
-        moveTo(step == -2 ? 0 : step == 2 ? n - 1 : m_current + step);
+    disableWhenViewing({btnAddLine, btnDelLine});
+    arrange(grid, [&](QVBoxLayout *outer) {
+        outer->addWidget(linesTitle);
+        outer->addLayout(lines, 1);
     });
-    chkContinue = new QCheckBox(QStringLiteral("连续新增"), this);
-    chkContinue->setObjectName(QStringLiteral("chkContinue"));
-    chkContinue->setChecked(true);
-    bottom->addWidget(chkContinue);
-    bottom->addStretch(1);
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    bottom->addWidget(btnOk);
-    bottom->addWidget(btnCancel);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(12, 12, 12, 10);
-    outer->setSpacing(8);
-    outer->addLayout(grid);
-    outer->addWidget(linesTitle);
-    outer->addLayout(lines, 1);
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    outer->addWidget(rule);
-    outer->addLayout(bottom);
     resize(920, 600);
 
-    const bool add = m_mode == EditMode::Add;
-    chkContinue->setVisible(add);
-    m_nav.setVisible(!add);
-    if (!add) {
-        edtCode->setReadOnly(true);
-        edtCode->setFocusPolicy(Qt::ClickFocus);
-        QPalette p = edtCode->palette();
-        p.setColor(QPalette::Base, QColor(0xf0, 0xf0, 0xe8));
-        p.setColor(QPalette::Text, QColor(0x70, 0x70, 0x70));
-        edtCode->setPalette(p);
-    }
-    if (m_mode == EditMode::View) {
-        for (QLineEdit *e : findChildren<QLineEdit *>())
-            e->setReadOnly(true);
-        for (QDoubleSpinBox *e : findChildren<QDoubleSpinBox *>())
-            e->setReadOnly(true);
-        edtMemo->setReadOnly(true);
-        cbbUnit->setEnabled(false);
-        chkFlag->setEnabled(false);
-        btnType->setEnabled(false);
-        btnAddLine->setEnabled(false);
-        btnDelLine->setEnabled(false);
-        btnOk->hide();
-        btnCancel->setText(QStringLiteral("关闭"));
-    }
-
-    connect(btnType, &QToolButton::clicked, this, &TFrmProductEdit::pickCategory);
-    connect(edtAmount, &QDoubleSpinBox::valueChanged, this, &TFrmProductEdit::updateTotal);
-    connect(edtPrice, &QDoubleSpinBox::valueChanged, this, &TFrmProductEdit::updateTotal);
+    followOpeningValue(edtAmount, edtPrice, edtTotalPrice);
     connect(btnAddLine, &QPushButton::clicked, this, &TFrmProductEdit::addLinesFromPicker);
     connect(btnDelLine, &QPushButton::clicked, this, &TFrmProductEdit::deleteCurrentLine);
-    connect(btnOk, &QPushButton::clicked, this, [this] { save(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget *w : findChildren<QWidget *>())
-        if (!grdLines->isAncestorOf(w))
-            w->installEventFilter(this);
+    watchKeys(grdLines);
     editing::tabOrder({edtCode, edtPYcode, edtName, edtSpec, edtDeptUp, edtDeptDown, edtPrice1, edtPrice2, edtAmount,
                        cbbUnit, edtPrice, edtTotalPrice, edtMemo, chkFlag, grdLines});
 }
@@ -329,7 +222,7 @@ void TFrmProductEdit::setupLineColumns()
     if (auto *dm = data::dmData())
         grdLines->setPickList(QStringLiteral("F_unit"), unitNames(*dm));
     const int nameColumn = rs->columnOfField(QStringLiteral("F_goodName"));
-    if (nameColumn >= 0 && m_mode != EditMode::View)
+    if (nameColumn >= 0 && mode() != EditMode::View)
         grdLines->view()->setItemDelegateForColumn(
             nameColumn, new PickButtonDelegate(grdLines->view(), [this] { addLinesFromPicker(); }));
 }
@@ -344,7 +237,7 @@ bool TFrmProductEdit::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier) {
-                commitLineEditor();
+                commitPending();
                 if (btnOk->isVisible())
                     btnOk->click();
                 return true;
@@ -352,18 +245,7 @@ bool TFrmProductEdit::eventFilter(QObject *watched, QEvent *event)
         }
         return QDialog::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::FocusIn && watched == cbbUnit)
-        fillUnits();
-    if (editing::editKeys(this, watched, event, btnOk))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrmProductEdit::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier)
-        return;
-    QDialog::keyPressEvent(event);
+    return CatalogueEditor::eventFilter(watched, event);
 }
 
 void TFrmProductEdit::reject()
@@ -373,31 +255,13 @@ void TFrmProductEdit::reject()
     QDialog::reject();
 }
 
-void TFrmProductEdit::fillUnits()
-{
-    if (auto *dm = data::dmData())
-        editing::refill(cbbUnit, unitNames(*dm));
-}
-
-void TFrmProductEdit::pickCategory()
-{
-    edtType->setText(TFrmTreeCodeMan::PickCategory(this, CategoryKind::Products, edtType->text()));
-}
-
-void TFrmProductEdit::updateTotal()
-{
-    edtTotalPrice->setValue(openingValue(edtAmount->value(), edtPrice->value()));
-}
-
 QString TFrmProductEdit::ownerCode() const
 {
-    return m_mode == EditMode::Add ? kNewRowCode : m_storedCode;
+    return mode() == EditMode::Add ? kNewRowCode : storedCode();
 }
 
 void TFrmProductEdit::clearFields()
 {
-    m_editId = 0;
-    m_storedCode.clear();
     for (QLineEdit *e : {edtCode, edtPYcode, edtName, edtSpec, edtAddress})
         e->clear();
     edtType->setText(m_categoryPath);
@@ -409,18 +273,12 @@ void TFrmProductEdit::clearFields()
     setLines({});
 }
 
-void TFrmProductEdit::loadCurrent()
+CatalogueEditor::Loaded TFrmProductEdit::loadRecord(data::DataModule &dm, qint64 id)
 {
-    updateNavigator();
-    auto *dm = data::dmData();
-    if (!dm || m_current < 0)
-        return;
     bool found = false;
-    const ProductRecord p = loadProduct(*dm, m_ids.at(m_current), &found);
+    const ProductRecord p = loadProduct(dm, id, &found);
     if (!found)
-        return;
-    m_editId = p.id;
-    m_storedCode = p.code;
+        return {};
     edtCode->setText(p.code);
     edtPYcode->setText(p.pyCode);
     edtName->setText(p.name);
@@ -436,27 +294,14 @@ void TFrmProductEdit::loadCurrent()
     edtTotalPrice->setValue(p.totalPrice);
     edtMemo->setPlainText(p.memo);
     chkFlag->setChecked(p.stopped);
-    setLines(loadBomLines(*dm, p.code));
-    m_outcome.lastCode = p.code;
-}
-
-void TFrmProductEdit::updateNavigator()
-{
-    m_nav.update(m_current, int(m_ids.size()));
-}
-
-void TFrmProductEdit::moveTo(int index)
-{
-    if (m_mode == EditMode::Add || index < 0 || index >= m_ids.size() || index == m_current)
-        return;
-    m_current = index;
-    loadCurrent();
+    setLines(loadBomLines(dm, p.code));
+    return {true, p.id, p.code};
 }
 
 ProductRecord TFrmProductEdit::fieldValues() const
 {
     ProductRecord p;
-    p.id = m_editId;
+    p.id = editId();
     p.code = edtCode->text();
     p.pyCode = edtPYcode->text();
     p.name = edtName->text();
@@ -561,9 +406,9 @@ void TFrmProductEdit::appendLines(const QList<BomLine> &lines)
 
 void TFrmProductEdit::addLinesFromPicker()
 {
-    if (m_mode == EditMode::View)
+    if (mode() == EditMode::View)
         return;
-    commitLineEditor();
+    commitPending();
     PickMaterialsInto(this, PickTarget::BillOfMaterials, ownerCode(), [this](const MaterialPickLine &m) {
         BomLine l;
         l.mainCode = m.ownerNumber;
@@ -584,15 +429,15 @@ void TFrmProductEdit::deleteCurrentLine()
 {
     data::RowSetModel *rs = grdLines->rowSet();
     const int row = grdLines->view()->currentIndex().row();
-    if (m_mode == EditMode::View || rs->rowCount() == 0 || row < 0)
+    if (mode() == EditMode::View || rs->rowCount() == 0 || row < 0)
         return;
-    commitLineEditor();
+    commitPending();
     if (showMessage(bomLineDeleteQuestion(lineAt(row).goodName), MsgQuestion) != AnswerOk)
         return;
     rs->removeRows(row, 1);
 }
 
-void TFrmProductEdit::commitLineEditor()
+void TFrmProductEdit::commitPending()
 {
     QTableView *view = grdLines->view();
     QWidget *focus = QApplication::focusWidget();
@@ -618,10 +463,10 @@ void TFrmProductEdit::moveToPosition(int row, int visualPosition)
 
 void TFrmProductEdit::lineEnter()
 {
-    commitLineEditor();
+    commitPending();
     QTableView *view = grdLines->view();
     const QModelIndex current = view->currentIndex();
-    if (!current.isValid() || m_mode == EditMode::View)
+    if (!current.isValid() || mode() == EditMode::View)
         return;
     const int row = current.row();
     const QHeaderView *header = view->horizontalHeader();
@@ -667,41 +512,18 @@ void TFrmProductEdit::lineEnter()
 
 // Save ------------------------------------------------------------------
 
-bool TFrmProductEdit::save()
+SaveResult TFrmProductEdit::storeRecord(data::DataModule &dm, qint64 editId)
 {
-    auto *dm = data::dmData();
-    if (!dm || m_mode == EditMode::View)
-        return false;
-    commitLineEditor();
-    const SaveResult r = saveProduct(*dm, fieldValues(), lines(), m_mode == EditMode::Edit ? m_editId : 0);
-    if (!r.ok) {
-        showMessage(r.message, r.kind);
-        if (auto *w = findChild<QWidget *>(r.focus))
-            w->setFocus();
-        return false;
-    }
-    m_outcome.changed = true;
-    m_outcome.lastCode = r.code;
-    if (m_mode == EditMode::Add && chkContinue->isChecked()) {
-        clearFields();
-        edtCode->setFocus();
-        return true;
-    }
-    QDialog::accept();
-    return true;
+    return saveProduct(dm, fieldValues(), lines(), editId);
 }
 
 EditOutcome TFrmProductEdit::run(QWidget *parent, EditMode mode, const QList<qint64> &ids, int current,
                                  const QString &categoryPath)
 {
-    if (mode != EditMode::Add && ids.isEmpty()) {
-        showMessage(kNothingToEdit, MsgError);
+    if (nothingToEdit(mode, ids))
         return {};
-    }
     TFrmProductEdit dlg(parent, mode, ids, current, categoryPath);
-    dispFormPos(&dlg, 1);
-    execDialog(&dlg);
-    return dlg.outcome();
+    return execEditor(dlg);
 }
 
 } // namespace velmora::ui

@@ -1,7 +1,6 @@
 #pragma once
 #include "CatalogueEditing.h"
 #include "catalogue/Products.h"
-#include <QDialog>
 #include <QList>
 
 class QCheckBox;
@@ -19,7 +18,7 @@ class DataGrid;
 
 // The product edit dialog with its bill of materials. The line list stays in
 // memory until "确定" hands the whole of it to the save; "取消" drops it.
-class TFrmProductEdit : public QDialog
+class TFrmProductEdit : public CatalogueEditor
 {
     Q_OBJECT
 public:
@@ -29,14 +28,9 @@ public:
     static EditOutcome run(QWidget *parent, EditMode mode, const QList<qint64> &ids, int current,
                            const QString &categoryPath);
 
-    EditOutcome outcome() const { return m_outcome; }
-    EditMode mode() const { return m_mode; }
-    int currentIndex() const { return m_current; }
     // The line list as the grid holds it now.
     QList<catalogue::BomLine> lines() const;
 
-    bool save();
-    void moveTo(int index);
     // "新增" of the line grid: the raw-material multi pick.
     void addLinesFromPicker();
     void appendLines(const QList<catalogue::BomLine> &lines);
@@ -48,19 +42,15 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
+    void clearFields() override;
+    Loaded loadRecord(data::DataModule &dm, qint64 id) override;
+    catalogue::SaveResult storeRecord(data::DataModule &dm, qint64 editId) override;
+    void commitPending() override;
 
 private:
-
     void buildUi();
-    void clearFields();
-    void loadCurrent();
     catalogue::ProductRecord fieldValues() const;
-    void updateTotal();
-    void fillUnits();
-    void pickCategory();
-    void updateNavigator();
     QString ownerCode() const;
 
     void setLines(const QList<catalogue::BomLine> &lines);
@@ -69,15 +59,8 @@ private:
     void lineChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void setupLineColumns();
     void moveToPosition(int row, int visualPosition);
-    void commitLineEditor();
 
-    EditMode m_mode;
-    QList<qint64> m_ids;
-    int m_current = -1;
     QString m_categoryPath;
-    qint64 m_editId = 0;
-    QString m_storedCode;
-    EditOutcome m_outcome;
     bool m_filling = false;
 
     QLineEdit *edtCode = nullptr;
@@ -100,10 +83,6 @@ private:
     DataGrid *grdLines = nullptr;
     QPushButton *btnAddLine = nullptr;
     QPushButton *btnDelLine = nullptr;
-    QCheckBox *chkContinue = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnCancel = nullptr;
-    editing::Navigator m_nav;
 };
 
 } // namespace velmora::ui

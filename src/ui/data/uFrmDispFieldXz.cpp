@@ -1,4 +1,5 @@
 #include "uFrmDispFieldXz.h"
+#include "app/DialogButtons.h"
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,21 +14,13 @@ TFrmDispFieldXz::TFrmDispFieldXz(QWidget *parent) : QDialog(parent)
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("clbFields"));
 
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const OkCancel buttons = okCancelRow(this);
+    // Enter on a focused "取消" cancels here.
+    buttons.cancel->setAutoDefault(true);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     resize(260, 360);
 }
 

@@ -1,4 +1,5 @@
 #include "uFrmUserInfo.h"
+#include "app/DialogButtons.h"
 #include "data/DataModule.h"
 #include "data/Messages.h"
 #include "maintenance/SystemInfo.h"
@@ -21,14 +22,6 @@ QLineEdit *lineEdit(const char *name, int maxLength)
     e->setObjectName(QLatin1String(name));
     e->setMaxLength(maxLength);
     return e;
-}
-
-QPushButton *button(const QString &text, const char *name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 } // namespace
 
@@ -68,18 +61,15 @@ TFrmUserInfo::TFrmUserInfo(QWidget *parent) : QDialog(parent)
     m_tabs->addTab(mainPage, QStringLiteral("主要资料"));
     m_tabs->addTab(otherPage, QStringLiteral("其他资料"));
 
-    auto *clear = button(QStringLiteral("重填"), "btnClear");
-    auto *edit = button(QStringLiteral("修改"), "btnEdit");
-    auto *save = button(QStringLiteral("保存"), "btnSave");
-    auto *close = button(QStringLiteral("关闭"), "btnClose");
+    auto *clear = dialogButton(QStringLiteral("重填"), "btnClear");
+    auto *edit = dialogButton(QStringLiteral("修改"), "btnEdit");
+    auto *save = dialogButton(QStringLiteral("保存"), "btnSave");
+    auto *close = dialogButton(QStringLiteral("关闭"), "btnClose");
     connect(clear, &QPushButton::clicked, this, &TFrmUserInfo::clearAll);
     connect(edit, &QPushButton::clicked, this, &TFrmUserInfo::reload);
     connect(save, &QPushButton::clicked, this, &TFrmUserInfo::save);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {clear, edit, save, close})
-        buttons->addWidget(b);
+    QHBoxLayout *buttons = buttonRow({clear, edit, save, close});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);

@@ -1,4 +1,5 @@
 #include "ufrmSysInfoGL.h"
+#include "app/DialogButtons.h"
 #include "data/DataModule.h"
 #include "data/Messages.h"
 #include "maintenance/SystemInfo.h"
@@ -21,14 +22,6 @@ QSpinBox *spinBox(const char *name, int low, int high, int value)
     s->setValue(value);
     s->setFixedWidth(80);
     return s;
-}
-
-QPushButton *button(const QString &text, const char *name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 } // namespace
 
@@ -62,14 +55,11 @@ TfrmSysInfoGl::TfrmSysInfoGl(QWidget *parent) : QDialog(parent)
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #a33;"));
 
-    auto *ok = button(QStringLiteral("确定"), "btnOK");
-    auto *close = button(QStringLiteral("关闭"), "btnClose");
+    auto *ok = dialogButton(QStringLiteral("确定"), "btnOK");
+    auto *close = dialogButton(QStringLiteral("关闭"), "btnClose");
     connect(ok, &QPushButton::clicked, this, &TfrmSysInfoGl::confirm);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    QHBoxLayout *buttons = buttonRow({ok, close});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(decimals);
