@@ -37,7 +37,7 @@ bool completeLogin(data::DataModule &dm, const QString &code, const QString &nam
     s.bNew = s.bEdit = s.bDel = s.bCheck = s.bSet = false;
     s.sOperCode = code.trimmed();
     s.sOperName = name;
-    s.sPartCode = dm.QueryText(QStringLiteral("select F_PartCode from OperList where F_Code = ?"), {s.sOperCode});
+    s.sPartCode = operatorRole(dm, s.sOperCode);
     bool rightsRead = true;
     if (s.isSuperUser()) {
         s.bNew = s.bEdit = s.bDel = s.bCheck = s.bSet = true;
@@ -56,6 +56,11 @@ bool completeLogin(data::DataModule &dm, const QString &code, const QString &nam
     }
     s.sCurKHname = companyCaption(dm);
     return rightsRead;
+}
+
+QString operatorRole(data::DataModule &dm, const QString &code)
+{
+    return dm.QueryText(QStringLiteral("select F_PartCode from OperList where F_Code = ?"), {code.trimmed()});
 }
 
 QSet<int> rolePermissions(data::DataModule &dm, const QString &partCode)

@@ -23,6 +23,9 @@ bool hasEmptyPassword(data::DataModule &dm, const QString &code);
 // first, so a failed read leaves none. Answers whether the rights were read.
 bool completeLogin(data::DataModule &dm, const QString &code, const QString &name);
 
+// Role code of an operator; empty when there is none.
+QString operatorRole(data::DataModule &dm, const QString &code);
+
 // Permission codes of a role, read in one statement.
 QSet<int> rolePermissions(data::DataModule &dm, const QString &partCode);
 bool HasPermission(data::DataModule &dm, int code);

@@ -80,4 +80,9 @@ QStringList codeListItems(DataModule &dm, const QString &kind)
     return dm.FillComboItems(QStringLiteral("select F_name from t_code where F_type = ? order by F_ID"), {kind});
 }
 
+ListQuery codeListQuery(const QString &kind)
+{
+    return {QStringLiteral("select * from t_code where F_type = ? order by F_ID"), {kind}};
+}
+
 } // namespace velmora::catalogue

@@ -1,4 +1,5 @@
 #pragma once
+#include "CatalogueCommon.h"
 #include "data/DataModule.h"
 #include <QList>
 #include <QString>
@@ -37,5 +38,8 @@ bool saveCodeList(data::DataModule &dm, const QString &kind, const QList<CodeEnt
 
 // What a drop-down of the kind offers: the non-blank names in list order.
 QStringList codeListItems(data::DataModule &dm, const QString &kind);
+
+// The rows of one list as the code-list window's grid shows them.
+ListQuery codeListQuery(const QString &kind);
 
 } // namespace velmora::catalogue

@@ -273,9 +273,8 @@ bool TFrmMain::relogin()
     TfrmOperLogin dialog(TfrmOperLogin::Relogin, this);
     dialog.setSwitchGuard([this](const QString &code) {
         data::DataModule &dm = *data::dmData();
-        const QString part =
-            dm.QueryText(QStringLiteral("select F_PartCode from OperList where F_Code = ?"), {code});
-        return closeWindowsOutside(access::rolePermissions(dm, part), code == access::kSuperUser);
+        return closeWindowsOutside(access::rolePermissions(dm, access::operatorRole(dm, code)),
+                                   code == access::kSuperUser);
     });
     if (execDialog(&dialog) != QDialog::Accepted)
         return false;

@@ -152,8 +152,8 @@ void TFrmCodeMan::showList()
     data::GridColumn column = m_grid->rowSet()->column(0);
     column.caption = catalogue::codeListTitle(tab);
     m_grid->rowSet()->updateColumn(0, column);
-    m_grid->rowSet()->open(*data::dmData(), QStringLiteral("select * from t_code where F_type = ? order by F_ID"),
-                           {tab.kind});
+    const catalogue::ListQuery list = catalogue::codeListQuery(tab.kind);
+    m_grid->rowSet()->open(*data::dmData(), list.sql, list.binds);
 }
 
 void TFrmCodeMan::setEditing(bool editing)
