@@ -1,6 +1,9 @@
 #include "CatalogueCommon.h"
+#include "Materials.h"
+#include "PickerScratch.h"
 #include "data/Dialect.h"
 #include "data/Filters.h"
+#include "data/Messages.h"
 #include <QSqlRecord>
 
 namespace velmora::catalogue::detail {
@@ -48,6 +51,112 @@ qint64 firstId(QSqlQuery &q, const QString &sql, const QVariantList &binds, bool
     if (!*ok || !q.next())
         return 0;
     return q.value(0).toLongLong();
+}
+
+int setCategory(data::DataModule &dm, const QString &updateSql, const QList<qint64> &ids, const QString &path)
+{
+    int changed = 0;
+    QSqlQuery q(dm.db());
+    for (qint64 id : ids) {
+        if (exec(q, updateSql, {nz(path), id}) && q.numRowsAffected() > 0)
+            ++changed;
+    }
+    return changed;
+}
+
+QStringList goodsFieldItems(const QString &nameCaption)
+{
+    return {QStringLiteral("拼音编码"), QStringLiteral("编    码"), nameCaption, QStringLiteral("规    格")};
+}
+
+ListQuery goodsPickerQuery(data::Engine engine, const QString &select, const PickerSession &session,
+                           const PickerFilter &filter)
+{
+    ListQuery q{select, {}};
+    session.appendNotTaken(q);
+    if (!filter.code.trimmed().isEmpty())
+        appendText(q, engine, QStringLiteral("F_code"), filter.code.trimmed(), Match::Prefix);
+    if (!filter.name.trimmed().isEmpty())
+        appendText(q, engine, QStringLiteral("F_name"), filter.name.trimmed(), Match::Anywhere);
+    if (!filter.spec.trimmed().isEmpty())
+        appendText(q, engine, QStringLiteral("F_spec"), filter.spec.trimmed(), Match::Prefix);
+    appendCategory(q, engine, QStringLiteral("F_type"), filter.categoryPath);
+    q.sql += QStringLiteral("order by F_code");
+    return q;
+}
+
+SaveResult refuse(const QString &text, int kind, const QString &focus)
+{
+    SaveResult r;
+    r.message = text;
+    r.kind = kind;
+    r.focus = focus;
+    return r;
+}
+
+bool readStoredCode(QSqlQuery &q, const QString &sql, qint64 editId, QString *code)
+{
+    if (!exec(q, sql, {editId}))
+        return false;
+    if (q.next())
+        *code = field(q.value(0).toString());
+    return true;
+}
+
+namespace {
+std::optional<SaveResult> refuseTakenCode(QSqlQuery &q, const CodeClash &clash)
+{
+    bool ok = false;
+    const qint64 id = firstId(q, clash.sql, clash.binds, &ok);
+    if (!ok)
+        return refuse(kSaveFailed, MsgError);
+    if (id > 0 && !(clash.editId > 0 && id == clash.editId))
+        return refuse(clash.takenMessage, MsgInfo, clash.focus);
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<SaveResult> beginCodeSave(QSqlQuery &q, QSqlDatabase db, std::optional<data::Transaction> &tx,
+                                        const CodeClash &clash)
+{
+    if (auto refused = refuseTakenCode(q, clash))
+        return refused;
+    tx.emplace(db);
+    if (!tx->isActive())
+        return refuse(kSaveFailed, MsgError);
+    return refuseTakenCode(q, clash);
+}
+
+std::optional<SaveResult> checkRowWrite(QSqlQuery &q, bool ok, data::Engine engine, data::Transaction &tx,
+                                        const CodeClash &clash)
+{
+    if (ok && clash.editId > 0 && q.numRowsAffected() < 1) {
+        tx.rollback();
+        return refuse(kSaveFailed, MsgError);
+    }
+    if (!ok) {
+        const bool duplicate = isUniqueViolation(engine, q.lastError());
+        tx.rollback();
+        return duplicate ? refuse(clash.takenMessage, MsgInfo, clash.focus) : refuse(kSaveFailed, MsgError);
+    }
+    return std::nullopt;
+}
+
+qint64 savedId(QSqlQuery &q, const CodeClash &clash, bool *ok)
+{
+    *ok = true;
+    return clash.editId > 0 ? clash.editId : firstId(q, clash.sql, clash.binds, ok);
+}
+
+SaveResult commitSave(data::Transaction &tx, bool ok, const QString &code, qint64 id)
+{
+    if (!ok || !tx.commit())
+        return refuse(kSaveFailed, MsgError);
+    SaveResult r;
+    r.ok = true;
+    r.code = code;
+    r.id = id;
+    return r;
 }
 
 QString text(const QSqlRecord &r, const char *field)

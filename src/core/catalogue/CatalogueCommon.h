@@ -1,9 +1,13 @@
 #pragma once
 #include "data/DataModule.h"
+#include "data/Transaction.h"
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 namespace velmora::catalogue {
 
@@ -34,6 +38,9 @@ inline const QString kSaveGridQuestion = QStringLiteral("真的要保存当前�
 // The old code of a row not yet stored.
 inline const QString kNewRowCode = QStringLiteral("tempcode");
 
+class PickerSession;
+struct PickerFilter;
+
 namespace detail {
 
 enum class Match { Prefix, Anywhere };
@@ -55,6 +62,62 @@ bool exec(QSqlQuery &q, const QString &sql, const QVariantList &binds);
 
 // First column of the first row as a row key; 0 when there is none.
 qint64 firstId(QSqlQuery &q, const QString &sql, const QVariantList &binds, bool *ok);
+
+// One row picked by a bound value, through the kind's record reader.
+template <typename Record>
+Record loadRecord(data::DataModule &dm, const QString &sql, const QVariant &value, bool *found,
+                  Record (*read)(const QSqlRecord &))
+{
+    QSqlQuery q(dm.db());
+    const bool ok = exec(q, sql, {value}) && q.next();
+    if (found)
+        *found = ok;
+    return ok ? read(q.record()) : Record{};
+}
+
+// Moves each row to the category; counts the rows that were still there.
+int setCategory(data::DataModule &dm, const QString &updateSql, const QList<qint64> &ids, const QString &path);
+
+// The search fields of the goods lists, in the order of their field enums.
+QStringList goodsFieldItems(const QString &nameCaption);
+
+// A goods picker list: what this opening has not taken, narrowed by the filter.
+ListQuery goodsPickerQuery(data::Engine engine, const QString &select, const PickerSession &session,
+                           const PickerFilter &filter);
+
+SaveResult refuse(const QString &text, int kind, const QString &focus = {});
+
+// How a save finds the row already holding its code, and what it says when
+// that is not the row being edited.
+struct CodeClash
+{
+    QString sql;  // selects F_ID by code
+    QVariantList binds;
+    qint64 editId = 0;
+    QString takenMessage;
+    QString focus;
+};
+
+// While editing, the code stored on the row wins over the dialog's; false
+// when it could not be read.
+bool readStoredCode(QSqlQuery &q, const QString &sql, qint64 editId, QString *code);
+
+// Checks the code is free, opens the transaction and checks again inside it:
+// another workstation may have stored the code since. A refusal on failure.
+std::optional<SaveResult> beginCodeSave(QSqlQuery &q, QSqlDatabase db, std::optional<data::Transaction> &tx,
+                                        const CodeClash &clash);
+
+// After the row's update or insert (ok its outcome): a unique index refusing
+// means the code was taken meanwhile, an update touching nothing that the
+// row went. Rolls back and gives the refusal on failure.
+std::optional<SaveResult> checkRowWrite(QSqlQuery &q, bool ok, data::Engine engine, data::Transaction &tx,
+                                        const CodeClash &clash);
+
+// The key of the row just saved: the edited one, or the new row's by its code.
+qint64 savedId(QSqlQuery &q, const CodeClash &clash, bool *ok);
+
+// Commits when all went well; the result the window gets.
+SaveResult commitSave(data::Transaction &tx, bool ok, const QString &code, qint64 id);
 
 QString text(const QSqlRecord &r, const char *field);
 double number(const QSqlRecord &r, const char *field);

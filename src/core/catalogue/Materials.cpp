@@ -8,6 +8,7 @@ namespace velmora::catalogue {
 
 using detail::field;
 using detail::nz;
+using detail::refuse;
 
 namespace {
 const QString kCodeEmpty = QStringLiteral("当前材料编号不能为空！");
@@ -17,15 +18,6 @@ const QString kCodeField = QStringLiteral("edtCode");
 // Kinds of the raw-material bills (receipt, issue, requisition, return).
 const QString kMaterialBills =
     QStringLiteral("F_Code in (select m.F_Code from depotM m where m.F_Flag in (1, -1, -2, 2))");
-
-SaveResult refuse(const QString &text, int kind, const QString &focus = {})
-{
-    SaveResult r;
-    r.message = text;
-    r.kind = kind;
-    r.focus = focus;
-    return r;
-}
 } // namespace
 
 MaterialRecord materialFromRecord(const QSqlRecord &r)
@@ -52,25 +44,16 @@ MaterialRecord materialFromRecord(const QSqlRecord &r)
     return m;
 }
 
-namespace {
-MaterialRecord loadOne(data::DataModule &dm, const QString &where, const QVariant &value, bool *found)
-{
-    QSqlQuery q(dm.db());
-    const bool ok = detail::exec(q, QStringLiteral("select * from t_goods where ") + where, {value}) && q.next();
-    if (found)
-        *found = ok;
-    return ok ? materialFromRecord(q.record()) : MaterialRecord{};
-}
-} // namespace
-
 MaterialRecord loadMaterial(data::DataModule &dm, qint64 id, bool *found)
 {
-    return loadOne(dm, QStringLiteral("F_ID = ?"), id, found);
+    return detail::loadRecord(dm, QStringLiteral("select * from t_goods where F_ID = ?"), id, found,
+                              &materialFromRecord);
 }
 
 MaterialRecord loadMaterialByCode(data::DataModule &dm, const QString &code, bool *found)
 {
-    return loadOne(dm, QStringLiteral("F_code = ?"), nz(code), found);
+    return detail::loadRecord(dm, QStringLiteral("select * from t_goods where F_code = ?"), nz(code), found,
+                              &materialFromRecord);
 }
 
 QStringList unitNames(data::DataModule &dm)
@@ -81,8 +64,7 @@ QStringList unitNames(data::DataModule &dm)
 
 QStringList materialFieldItems()
 {
-    return {QStringLiteral("拼音编码"), QStringLiteral("编    码"), QStringLiteral("名    称"),
-            QStringLiteral("规    格")};
+    return detail::goodsFieldItems(QStringLiteral("名    称"));
 }
 
 ListQuery materialListQuery(data::Engine engine, const MaterialSearch &search)
@@ -120,23 +102,11 @@ SaveResult saveMaterial(data::DataModule &dm, const MaterialRecord &rec, qint64 
 
     QSqlQuery q(dm.db());
     bool ok = false;
-    const QString clashSql = QStringLiteral("select F_ID from t_goods where F_code = ?");
-    auto taken = [&](qint64 id) { return id > 0 && !(editing && id == editId); };
-    qint64 clash = detail::firstId(q, clashSql, {code}, &ok);
-    if (!ok)
-        return refuse(kSaveFailed, MsgError);
-    if (taken(clash))
-        return refuse(kCodeTaken, MsgInfo, kCodeField);
-
-    data::Transaction tx(dm.db());
-    if (!tx.isActive())
-        return refuse(kSaveFailed, MsgError);
-    // Another workstation may have stored the code since the check above.
-    clash = detail::firstId(q, clashSql, {code}, &ok);
-    if (!ok)
-        return refuse(kSaveFailed, MsgError);
-    if (taken(clash))
-        return refuse(kCodeTaken, MsgInfo, kCodeField);
+    const detail::CodeClash clash{QStringLiteral("select F_ID from t_goods where F_code = ?"), {code}, editId,
+                                  kCodeTaken, kCodeField};
+    std::optional<data::Transaction> tx;
+    if (auto refused = detail::beginCodeSave(q, dm.db(), tx, clash))
+        return *refused;
 
     // The lines carry the code stored now, whatever the dialog loaded.
     QString oldCode;
@@ -169,19 +139,9 @@ SaveResult saveMaterial(data::DataModule &dm, const MaterialRecord &rec, qint64 
                                          "F_totalprice, F_Memo1, F_Flag) "
                                          "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                           values);
-    // The row may have gone on another workstation: saving nothing is a failure.
-    if (ok && editing && q.numRowsAffected() < 1) {
-        tx.rollback();
-        return refuse(kSaveFailed, MsgError);
-    }
-    if (!ok) {
-        const bool duplicate = detail::isUniqueViolation(dm.engine(), q.lastError());
-        tx.rollback();
-        return duplicate ? refuse(kCodeTaken, MsgInfo, kCodeField) : refuse(kSaveFailed, MsgError);
-    }
-    qint64 id = editId;
-    if (!editing)
-        id = detail::firstId(q, clashSql, {code}, &ok);
+    if (auto refused = detail::checkRowWrite(q, ok, dm.engine(), *tx, clash))
+        return *refused;
+    const qint64 id = detail::savedId(q, clash, &ok);
 
     if (ok && editing && !oldCode.isEmpty() && code != oldCode) {
         ok = detail::exec(q, QStringLiteral("update ProductDetail set F_goodCode = ? where F_goodCode = ?"),
@@ -204,13 +164,7 @@ SaveResult saveMaterial(data::DataModule &dm, const MaterialRecord &rec, qint64 
                                 + kMaterialBills,
                             {name, type, spec, address, unit, code});
     }
-    if (!ok || !tx.commit())
-        return refuse(kSaveFailed, MsgError);
-    SaveResult r;
-    r.ok = true;
-    r.code = code;
-    r.id = id;
-    return r;
+    return detail::commitSave(*tx, ok, code, id);
 }
 
 QString materialDeleteQuestion(const QString &name)
@@ -225,14 +179,7 @@ bool deleteMaterial(data::DataModule &dm, qint64 id)
 
 int changeMaterialTypes(data::DataModule &dm, const QList<qint64> &ids, const QString &path)
 {
-    int changed = 0;
-    QSqlQuery q(dm.db());
-    for (qint64 id : ids) {
-        if (detail::exec(q, QStringLiteral("update t_goods set F_type = ? where F_ID = ?"), {nz(path), id})
-            && q.numRowsAffected() > 0)
-            ++changed;
-    }
-    return changed;
+    return detail::setCategory(dm, QStringLiteral("update t_goods set F_type = ? where F_ID = ?"), ids, path);
 }
 
 ListQuery materialCodePickQuery()
@@ -247,18 +194,7 @@ QString materialCodePickCountText(int n)
 
 ListQuery materialPickerQuery(data::Engine engine, const PickerSession &session, const PickerFilter &filter)
 {
-    using detail::Match;
-    ListQuery q{QStringLiteral("select * from t_goods where (1=1) "), {}};
-    session.appendNotTaken(q);
-    if (!filter.code.trimmed().isEmpty())
-        detail::appendText(q, engine, QStringLiteral("F_code"), filter.code.trimmed(), Match::Prefix);
-    if (!filter.name.trimmed().isEmpty())
-        detail::appendText(q, engine, QStringLiteral("F_name"), filter.name.trimmed(), Match::Anywhere);
-    if (!filter.spec.trimmed().isEmpty())
-        detail::appendText(q, engine, QStringLiteral("F_spec"), filter.spec.trimmed(), Match::Prefix);
-    detail::appendCategory(q, engine, QStringLiteral("F_type"), filter.categoryPath);
-    q.sql += QStringLiteral("order by F_code");
-    return q;
+    return detail::goodsPickerQuery(engine, QStringLiteral("select * from t_goods where (1=1) "), session, filter);
 }
 
 QString pickerCountText(int n)

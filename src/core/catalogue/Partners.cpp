@@ -7,19 +7,11 @@ namespace velmora::catalogue {
 
 using detail::field;
 using detail::nz;
+using detail::refuse;
 
 namespace {
 const QString kCodeEmpty = QStringLiteral("当前客户编号不能为空！");
 const QString kCodeField = QStringLiteral("edtCode");
-
-SaveResult refuse(const QString &text, int kind, const QString &focus = {})
-{
-    SaveResult r;
-    r.message = text;
-    r.kind = kind;
-    r.focus = focus;
-    return r;
-}
 
 int flagOf(PartnerKind kind) { return kind == PartnerKind::Client ? 1 : 0; }
 
@@ -76,11 +68,8 @@ PartnerRecord partnerFromRecord(const QSqlRecord &r)
 
 PartnerRecord loadPartner(data::DataModule &dm, qint64 id, bool *found)
 {
-    QSqlQuery q(dm.db());
-    const bool ok = detail::exec(q, QStringLiteral("select * from t_client where F_ID = ?"), {id}) && q.next();
-    if (found)
-        *found = ok;
-    return ok ? partnerFromRecord(q.record()) : PartnerRecord{};
+    return detail::loadRecord(dm, QStringLiteral("select * from t_client where F_ID = ?"), id, found,
+                              &partnerFromRecord);
 }
 
 QStringList partnerFieldItems()
@@ -169,35 +158,18 @@ SaveResult savePartner(data::DataModule &dm, const PartnerRecord &rec, qint64 ed
     QSqlQuery q(dm.db());
     bool ok = false;
     QString code = field(rec.code);
-    if (editing) {
-        // A partner keeps its code for life.
-        ok = detail::exec(q, QStringLiteral("select F_Code from t_client where F_ID = ?"), {editId});
-        if (!ok)
-            return refuse(kSaveFailed, MsgError);
-        if (q.next())
-            code = field(q.value(0).toString());
-    }
+    // A partner keeps its code for life.
+    if (editing
+        && !detail::readStoredCode(q, QStringLiteral("select F_Code from t_client where F_ID = ?"), editId, &code))
+        return refuse(kSaveFailed, MsgError);
     if (code.isEmpty())
         return refuse(kCodeEmpty, MsgInfo, kCodeField);
 
-    const QString clashSql = QStringLiteral("select F_ID from t_client where F_Code = ? and F_operFlag = ?");
-    const QVariantList clashBinds{code, flagOf(rec.kind)};
-    auto taken = [&](qint64 id) { return id > 0 && !(editing && id == editId); };
-    qint64 clash = detail::firstId(q, clashSql, clashBinds, &ok);
-    if (!ok)
-        return refuse(kSaveFailed, MsgError);
-    if (taken(clash))
-        return refuse(texts.duplicateMessage, MsgInfo, kCodeField);
-
-    data::Transaction tx(dm.db());
-    if (!tx.isActive())
-        return refuse(kSaveFailed, MsgError);
-    // Another workstation may have stored the code since the check above.
-    clash = detail::firstId(q, clashSql, clashBinds, &ok);
-    if (!ok)
-        return refuse(kSaveFailed, MsgError);
-    if (taken(clash))
-        return refuse(texts.duplicateMessage, MsgInfo, kCodeField);
+    const detail::CodeClash clash{QStringLiteral("select F_ID from t_client where F_Code = ? and F_operFlag = ?"),
+                                  {code, flagOf(rec.kind)}, editId, texts.duplicateMessage, kCodeField};
+    std::optional<data::Transaction> tx;
+    if (auto refused = detail::beginCodeSave(q, dm.db(), tx, clash))
+        return *refused;
 
     const QVariantList values{field(rec.name),    field(rec.type),     nz(rec.linkMan),    field(rec.phone),
                               field(rec.address), field(rec.postcode), field(rec.fax),     field(rec.handPhone),
@@ -218,26 +190,10 @@ SaveResult savePartner(data::DataModule &dm, const PartnerRecord &rec, qint64 ed
                                          "F_ratecode, F_homepage, F_Email, F_Enrol, F_empName, F_Code, F_operFlag) "
                                          "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                           values + QVariantList{code, flagOf(rec.kind)});
-    // The row may have gone on another workstation: saving nothing is a failure.
-    if (ok && editing && q.numRowsAffected() < 1) {
-        tx.rollback();
-        return refuse(kSaveFailed, MsgError);
-    }
-    if (!ok) {
-        const bool duplicate = detail::isUniqueViolation(dm.engine(), q.lastError());
-        tx.rollback();
-        return duplicate ? refuse(texts.duplicateMessage, MsgInfo, kCodeField) : refuse(kSaveFailed, MsgError);
-    }
-    qint64 id = editId;
-    if (!editing)
-        id = detail::firstId(q, clashSql, clashBinds, &ok);
-    if (!ok || !tx.commit())
-        return refuse(kSaveFailed, MsgError);
-    SaveResult r;
-    r.ok = true;
-    r.code = code;
-    r.id = id;
-    return r;
+    if (auto refused = detail::checkRowWrite(q, ok, dm.engine(), *tx, clash))
+        return *refused;
+    const qint64 id = detail::savedId(q, clash, &ok);
+    return detail::commitSave(*tx, ok, code, id);
 }
 
 QString partnerDeleteQuestion(PartnerKind kind, const QString &name)

@@ -10,21 +10,13 @@ namespace velmora::catalogue {
 
 using detail::field;
 using detail::nz;
+using detail::refuse;
 
 namespace {
 const QString kCodeEmpty = QStringLiteral("当前产品编号不能为空！");
 const QString kCodeTaken = QStringLiteral("产品编号重复，请重新输入！");
 const QString kCodeField = QStringLiteral("edtCode");
 const QString kDeleteFailed = QStringLiteral("操作失败，请检查连接...");
-
-SaveResult refuse(const QString &text, int kind, const QString &focus = {})
-{
-    SaveResult r;
-    r.message = text;
-    r.kind = kind;
-    r.focus = focus;
-    return r;
-}
 } // namespace
 
 ProductRecord productFromRecord(const QSqlRecord &r)
@@ -52,11 +44,8 @@ ProductRecord productFromRecord(const QSqlRecord &r)
 
 ProductRecord loadProduct(data::DataModule &dm, qint64 id, bool *found)
 {
-    QSqlQuery q(dm.db());
-    const bool ok = detail::exec(q, QStringLiteral("select * from Product where F_ID = ?"), {id}) && q.next();
-    if (found)
-        *found = ok;
-    return ok ? productFromRecord(q.record()) : ProductRecord{};
+    return detail::loadRecord(dm, QStringLiteral("select * from Product where F_ID = ?"), id, found,
+                              &productFromRecord);
 }
 
 BomLine bomLineFromRecord(const QSqlRecord &r)
@@ -80,8 +69,7 @@ BomLine bomLineFromRecord(const QSqlRecord &r)
 
 QStringList productFieldItems()
 {
-    return {QStringLiteral("拼音编码"), QStringLiteral("编    码"), QStringLiteral("品    名"),
-            QStringLiteral("规    格")};
+    return detail::goodsFieldItems(QStringLiteral("品    名"));
 }
 
 ListQuery productListQuery(data::Engine engine, const ProductSearch &search)
@@ -214,34 +202,18 @@ SaveResult saveProduct(data::DataModule &dm, const ProductRecord &rec, const QLi
     QSqlQuery q(dm.db());
     bool ok = false;
     QString code = field(rec.code);
-    if (editing) {
-        // The code is read-only while editing: keep the stored one.
-        ok = detail::exec(q, QStringLiteral("select F_code from Product where F_ID = ?"), {editId});
-        if (!ok)
-            return refuse(kSaveFailed, MsgError);
-        if (q.next())
-            code = field(q.value(0).toString());
-    }
+    // The code is read-only while editing.
+    if (editing
+        && !detail::readStoredCode(q, QStringLiteral("select F_code from Product where F_ID = ?"), editId, &code))
+        return refuse(kSaveFailed, MsgError);
     if (code.isEmpty())
         return refuse(kCodeEmpty, MsgInfo, kCodeField);
 
-    const QString clashSql = QStringLiteral("select F_ID from Product where F_code = ?");
-    auto taken = [&](qint64 id) { return id > 0 && !(editing && id == editId); };
-    qint64 clash = detail::firstId(q, clashSql, {code}, &ok);
-    if (!ok)
-        return refuse(kSaveFailed, MsgError);
-    if (taken(clash))
-        return refuse(kCodeTaken, MsgInfo, kCodeField);
-
-    data::Transaction tx(dm.db());
-    if (!tx.isActive())
-        return refuse(kSaveFailed, MsgError);
-    // Another workstation may have stored the code since the check above.
-    clash = detail::firstId(q, clashSql, {code}, &ok);
-    if (!ok)
-        return refuse(kSaveFailed, MsgError);
-    if (taken(clash))
-        return refuse(kCodeTaken, MsgInfo, kCodeField);
+    const detail::CodeClash clash{QStringLiteral("select F_ID from Product where F_code = ?"), {code}, editId,
+                                  kCodeTaken, kCodeField};
+    std::optional<data::Transaction> tx;
+    if (auto refused = detail::beginCodeSave(q, dm.db(), tx, clash))
+        return *refused;
 
     const QString name = field(rec.name);
     const QString type = field(rec.type);
@@ -264,19 +236,9 @@ SaveResult saveProduct(data::DataModule &dm, const ProductRecord &rec, const QLi
                                          "F_deptDown, F_Memo1, F_flag) "
                                          "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                           values);
-    // The row may have gone on another workstation: saving nothing is a failure.
-    if (ok && editing && q.numRowsAffected() < 1) {
-        tx.rollback();
-        return refuse(kSaveFailed, MsgError);
-    }
-    if (!ok) {
-        const bool duplicate = detail::isUniqueViolation(dm.engine(), q.lastError());
-        tx.rollback();
-        return duplicate ? refuse(kCodeTaken, MsgInfo, kCodeField) : refuse(kSaveFailed, MsgError);
-    }
-    qint64 id = editId;
-    if (!editing)
-        id = detail::firstId(q, clashSql, {code}, &ok);
+    if (auto refused = detail::checkRowWrite(q, ok, dm.engine(), *tx, clash))
+        return *refused;
+    const qint64 id = detail::savedId(q, clash, &ok);
     if (ok)
         ok = writeLines(q, code, lines);
     if (ok && editing) {
@@ -294,13 +256,7 @@ SaveResult saveProduct(data::DataModule &dm, const ProductRecord &rec, const QLi
                                "or F_Code in (select m.F_Code from depotM m where m.F_Flag in (3, -3)))"),
                 {name, type, spec, unit, code});
     }
-    if (!ok || !tx.commit())
-        return refuse(kSaveFailed, MsgError);
-    SaveResult r;
-    r.ok = true;
-    r.code = code;
-    r.id = id;
-    return r;
+    return detail::commitSave(*tx, ok, code, id);
 }
 
 QString productDeleteQuestion(const QString &code)
@@ -326,14 +282,7 @@ SaveResult deleteProduct(data::DataModule &dm, const QString &code)
 
 int changeProductTypes(data::DataModule &dm, const QList<qint64> &ids, const QString &path)
 {
-    int changed = 0;
-    QSqlQuery q(dm.db());
-    for (qint64 id : ids) {
-        if (detail::exec(q, QStringLiteral("update Product set F_type = ? where F_ID = ?"), {nz(path), id})
-            && q.numRowsAffected() > 0)
-            ++changed;
-    }
-    return changed;
+    return detail::setCategory(dm, QStringLiteral("update Product set F_type = ? where F_ID = ?"), ids, path);
 }
 
 ListQuery productCodePickQuery()
@@ -343,18 +292,7 @@ ListQuery productCodePickQuery()
 
 ListQuery productPickerQuery(data::Engine engine, const PickerSession &session, const PickerFilter &filter)
 {
-    using detail::Match;
-    ListQuery q{QStringLiteral("select * from Product where (1=1) "), {}};
-    session.appendNotTaken(q);
-    if (!filter.code.trimmed().isEmpty())
-        detail::appendText(q, engine, QStringLiteral("F_code"), filter.code.trimmed(), Match::Prefix);
-    if (!filter.name.trimmed().isEmpty())
-        detail::appendText(q, engine, QStringLiteral("F_name"), filter.name.trimmed(), Match::Anywhere);
-    if (!filter.spec.trimmed().isEmpty())
-        detail::appendText(q, engine, QStringLiteral("F_spec"), filter.spec.trimmed(), Match::Prefix);
-    detail::appendCategory(q, engine, QStringLiteral("F_type"), filter.categoryPath);
-    q.sql += QStringLiteral("order by F_code");
-    return q;
+    return detail::goodsPickerQuery(engine, QStringLiteral("select * from Product where (1=1) "), session, filter);
 }
 
 } // namespace velmora::catalogue

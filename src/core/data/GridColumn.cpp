@@ -1,4 +1,5 @@
 #include "GridColumn.h"
+#include "MetaTypes.h"
 #include "NumberFormat.h"
 #include <QDate>
 #include <QDateTime>
@@ -71,29 +72,17 @@ int shownDecimals(double value, const PictureParts &parts)
 
 bool numericValue(const QVariant &value, double *out)
 {
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
+    if (isNumericType(value.typeId())) {
         *out = value.toDouble();
         return true;
-    case QMetaType::QString: {
-        bool ok = false;
-        const double d = value.toString().trimmed().toDouble(&ok);
-        if (ok)
-            *out = d;
-        return ok;
     }
-    default:
+    if (value.typeId() != QMetaType::QString)
         return false;
-    }
+    bool ok = false;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    if (ok)
+        *out = d;
+    return ok;
 }
 
 QString displayText(const QVariant &value, const QString &picture)

@@ -1,5 +1,6 @@
 #include "RowSetModel.h"
 #include "DataModule.h"
+#include "MetaTypes.h"
 #include "NumberFormat.h"
 #include <QBrush>
 #include <QCollator>
@@ -15,30 +16,6 @@
 namespace velmora::data {
 
 namespace {
-
-bool isNumericType(int type)
-{
-    switch (type) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isIntegerType(int type)
-{
-    return isNumericType(type) && type != QMetaType::Double && type != QMetaType::Float;
-}
 
 // Drivers hand over yes/no and NUMERIC in their own ways; one shape per kind
 // keeps display, sort and sums the same on every engine.

@@ -1,4 +1,5 @@
 #include "ReportValue.h"
+#include "data/MetaTypes.h"
 #include <QRegularExpression>
 #include <cmath>
 
@@ -105,23 +106,14 @@ Value Value::fromVariant(const QVariant &v, bool numericText)
 {
     if (!v.isValid() || v.isNull())
         return {};
-    switch (v.typeId()) {
+    const int type = v.typeId();
+    if (data::isIntegerType(type) || type == QMetaType::Char || type == QMetaType::UChar)
+        return fromInt(v.toLongLong());
+    if (data::isNumericType(type))
+        return fromDouble(v.toDouble());
+    switch (type) {
     case QMetaType::Bool:
         return fromBool(v.toBool());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-        return fromInt(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return fromDouble(v.toDouble());
     case QMetaType::QDate:
         return fromDate(v.toDate());
     case QMetaType::QDateTime: {
