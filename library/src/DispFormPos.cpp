@@ -41,6 +41,11 @@ extern "C" OSTRAKON_API void DispFormPos(void *widget, int kind)
     if (!screen)
         return;
 
+    // A window not shown or sized yet still has Qt's default size; centre the
+    // size it will open with, as show() would give it.
+    if (w->isWindow() && !w->isVisible() && !w->testAttribute(Qt::WA_Resized))
+        w->adjustSize();
+
     std::optional<QRect> mainRect;
     if (QWidget *main = mainWindowFor(w))
         mainRect = main->frameGeometry();

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <dlfcn.h>
@@ -94,6 +95,7 @@ private slots:
     void placementRule();
     void dispFormPosCentresDialogOnMainWindow();
     void dispFormPosCentresOnParentWithoutMainWindow();
+    void dispFormPosCentresTheSizeADialogOpensWith();
     void dispFormPosFixedSizeByScreenWidth_data();
     void dispFormPosFixedSizeByScreenWidth();
     void dispFormPosOtherKindLeavesWindow();
@@ -247,6 +249,28 @@ void TstOstrakonUi::dispFormPosCentresOnParentWithoutMainWindow()
 
     const QRect frame = owner.frameGeometry();
     QCOMPARE(dialog.pos(), QPoint(frame.x() + (frame.width() - 100) / 2, frame.y() + (frame.height() - 50) / 2));
+}
+
+void TstOstrakonUi::dispFormPosCentresTheSizeADialogOpensWith()
+{
+    QMainWindow main;
+    main.setGeometry(40, 30, 700, 500);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    // Never sized by hand: it opens at its layout's size, and that is what is centred.
+    QDialog dialog(&main);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *content = new QWidget;
+    content->setFixedSize(220, 120);
+    layout->addWidget(content);
+
+    m_dispFormPos(&dialog, 1);
+
+    const QSize opens = dialog.sizeHint();
+    QCOMPARE(dialog.size(), opens);
+    const QRect frame = main.frameGeometry();
+    QCOMPARE(dialog.pos(), QPoint(frame.x() + (frame.width() - opens.width()) / 2,
+                                  frame.y() + (frame.height() - opens.height()) / 2));
 }
 
 void TstOstrakonUi::dispFormPosFixedSizeByScreenWidth_data()
