@@ -5,7 +5,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QModelIndex;
 class QLineEdit;
 class QPlainTextEdit;
@@ -62,6 +61,8 @@ private:
 
     QString m_categoryPath;
     bool m_filling = false;
+    // Stored lines the user removed, deleted at the save.
+    QList<qint64> m_removedLines;
 
     QLineEdit *edtCode = nullptr;
     QLineEdit *edtPYcode = nullptr;
@@ -70,14 +71,14 @@ private:
     QToolButton *btnType = nullptr;
     QLineEdit *edtSpec = nullptr;
     QLineEdit *edtAddress = nullptr;
-    QDoubleSpinBox *edtDeptUp = nullptr;
-    QDoubleSpinBox *edtDeptDown = nullptr;
-    QDoubleSpinBox *edtPrice1 = nullptr;
-    QDoubleSpinBox *edtPrice2 = nullptr;
-    QDoubleSpinBox *edtAmount = nullptr;
+    editing::FigureEdit *edtDeptUp = nullptr;
+    editing::FigureEdit *edtDeptDown = nullptr;
+    editing::FigureEdit *edtPrice1 = nullptr;
+    editing::FigureEdit *edtPrice2 = nullptr;
+    editing::FigureEdit *edtAmount = nullptr;
     QComboBox *cbbUnit = nullptr;
-    QDoubleSpinBox *edtPrice = nullptr;
-    QDoubleSpinBox *edtTotalPrice = nullptr;
+    editing::FigureEdit *edtPrice = nullptr;
+    editing::FigureEdit *edtTotalPrice = nullptr;
     QPlainTextEdit *edtMemo = nullptr;
     QCheckBox *chkFlag = nullptr;
     DataGrid *grdLines = nullptr;
