@@ -130,6 +130,8 @@ QToolButton *CatalogueListWindow::toolButton(QAction *action, const char *name)
     auto *b = new QToolButton;
     b->setObjectName(QLatin1String(name));
     b->setDefaultAction(action);
+    // The theme's toolbar pictures are drawn for 22 pixels.
+    b->setIconSize(QSize(22, 22));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setMinimumWidth(52);

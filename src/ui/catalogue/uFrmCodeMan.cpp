@@ -38,7 +38,7 @@ TFrmCodeMan::TFrmCodeMan(QWidget *parent) : QDialog(parent)
     auto *toolbar = new QToolBar;
     toolbar->setObjectName(QStringLiteral("ToolBar1"));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar->setIconSize(QSize(20, 20));
+    toolbar->setIconSize(QSize(22, 22));
     m_new = command(QStringLiteral("新增"), "New", QKeySequence(Qt::CTRL | Qt::Key_A), &TFrmCodeMan::addNew);
     m_edit = command(QStringLiteral("修改"), "Edit", QKeySequence(Qt::CTRL | Qt::Key_E), &TFrmCodeMan::editList);
     m_del = command(QStringLiteral("删除"), "Del", QKeySequence(Qt::Key_Delete), &TFrmCodeMan::deleteCurrent);
