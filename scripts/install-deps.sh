@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-  qt6-charts-dev qt6-declarative-dev qt6-translations-l10n libqt6svg6-dev libgl1-mesa-dev
+  qt6-charts-dev qt6-declarative-dev qt6-translations-l10n qt6-svg-dev libgl1-mesa-dev
+  breeze-icon-theme
   libsodium-dev libxlsxwriter-dev libfreexl-dev libminizip-dev
   fonts-wqy-microhei fonts-wqy-zenhei
   postgresql sqlite3

@@ -5,7 +5,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only what the program needs; scripts/test.sh builds the tests.
+"$root/scripts/build.sh" VelmoraGL VelmoraSetup Ostrakon velmora_qr
 
 bin="$root/build/bin"
 "$bin/VelmoraSetup" >/dev/null

@@ -9,6 +9,7 @@ namespace velmora::access {
 
 namespace {
 const QString kSaveFailed = QStringLiteral("保存失败，请检测数据库连接！");
+const QString kHashFailed = QStringLiteral("密码加密失败，未能保存，请重试！");
 
 AdminResult refuse(const QString &text, int kind, const QString &focus = {})
 {
@@ -42,6 +43,14 @@ AdminResult saveOperator(data::DataModule &dm, const OperatorRecord &rec, const 
         return refuse(QStringLiteral("操作员编号重复!"), MsgInfo, QStringLiteral("edtCode"));
     if (editing && (originalCode.trimmed() == kSuperUser || code == kSuperUser))
         return refuse(QStringLiteral("此用户为系统专用用户，不能被编辑！"), MsgWarning);
+    // Blanks only would count as an empty password at the login.
+    if (!rec.password.isEmpty() && rec.password.trimmed().isEmpty())
+        return refuse(QStringLiteral("密码不能只由空格组成，请重新输入！"), MsgInfo, QStringLiteral("edtPassWord"));
+    // In edit mode an empty box keeps the stored password.
+    const bool writePassword = !editing || !rec.password.isEmpty();
+    const QString hash = writePassword ? hashPassword(rec.password) : QString();
+    if (writePassword && hash.isEmpty())
+        return refuse(kHashFailed, MsgError, QStringLiteral("edtPassWord"));
 
     data::Transaction tx(dm.db());
     QSqlQuery q(dm.db());
@@ -51,7 +60,7 @@ AdminResult saveOperator(data::DataModule &dm, const OperatorRecord &rec, const 
         ok = exec(q,
                   QStringLiteral("insert into OperList(F_Code, F_Name, F_PassWord, F_PartCode, F_Mem, F_Flag, "
                                  "F_new, F_edit, F_del, F_check, F_set) values(?,?,?,?,?,?,?,?,?,?,?)"),
-                  QVariantList{code, rec.name.trimmed(), hashPassword(rec.password), partCode, rec.memo.trimmed(),
+                  QVariantList{code, rec.name.trimmed(), hash, partCode, rec.memo.trimmed(),
                                rec.disabled}
                       + rights);
     } else if (ok) {
@@ -60,9 +69,8 @@ AdminResult saveOperator(data::DataModule &dm, const OperatorRecord &rec, const 
                                  "F_new = ?, F_edit = ?, F_del = ?, F_check = ?, F_set = ? where F_ID = ?"),
                   QVariantList{rec.name.trimmed(), partCode, rec.memo.trimmed(), rec.disabled} + rights
                       + QVariantList{id});
-        if (ok && !rec.password.isEmpty())
-            ok = exec(q, QStringLiteral("update OperList set F_PassWord = ? where F_ID = ?"),
-                      {hashPassword(rec.password), id});
+        if (ok && writePassword)
+            ok = exec(q, QStringLiteral("update OperList set F_PassWord = ? where F_ID = ?"), {hash, id});
     }
     if (!ok || !tx.commit())
         return refuse(kSaveFailed, MsgError);
@@ -229,7 +237,7 @@ QList<RoleRow> roleList(data::DataModule &dm)
 }
 
 PasswordChange changePassword(data::DataModule &dm, const QString &operCode, const QString &oldPassword,
-                              const QString &newPassword, const QString &confirmation)
+                              const QString &newPassword, const QString &confirmation, bool emptyAllowed)
 {
     QSqlQuery q(dm.db());
     if (!dm.OpenSql(QStringLiteral("select F_ID, F_PassWord from OperList where F_Code = ?"), q, {operCode})
@@ -240,9 +248,14 @@ PasswordChange changePassword(data::DataModule &dm, const QString &operCode, con
         return PasswordChange::OldPasswordWrong;
     if (newPassword.trimmed() != confirmation.trimmed())
         return PasswordChange::ConfirmationDiffers;
+    if (!emptyAllowed && newPassword.trimmed().isEmpty())
+        return PasswordChange::NewPasswordEmpty;
+    const QString hash = hashPassword(newPassword);
+    if (hash.isEmpty())
+        return PasswordChange::HashFailed;
     q.finish();
     QSqlQuery u(dm.db());
-    if (!exec(u, QStringLiteral("update OperList set F_PassWord = ? where F_ID = ?"), {hashPassword(newPassword), id}))
+    if (!exec(u, QStringLiteral("update OperList set F_PassWord = ? where F_ID = ?"), {hash, id}))
         return PasswordChange::Failed;
     return PasswordChange::Changed;
 }

@@ -76,8 +76,18 @@ QList<RoleRow> roleList(data::DataModule &dm);
 AdminResult checkOperatorDelete(const data::DataModule &dm, const QString &code);
 AdminResult checkRoleDelete(const data::DataModule &dm);
 
-enum class PasswordChange { NoOperator, OldPasswordWrong, ConfirmationDiffers, Changed, Failed };
+enum class PasswordChange {
+    NoOperator,
+    OldPasswordWrong,
+    ConfirmationDiffers,
+    NewPasswordEmpty, // only when an empty one is not allowed
+    HashFailed,       // nothing written
+    Changed,
+    Failed,
+};
+// emptyAllowed false: a new password of blanks or nothing is refused (the
+// prompt after a login with an empty password).
 PasswordChange changePassword(data::DataModule &dm, const QString &operCode, const QString &oldPassword,
-                              const QString &newPassword, const QString &confirmation);
+                              const QString &newPassword, const QString &confirmation, bool emptyAllowed = true);
 
 } // namespace velmora::access

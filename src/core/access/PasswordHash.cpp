@@ -8,9 +8,8 @@ bool ready()
     static const bool ok = sodium_init() >= 0;
     return ok;
 }
-} // namespace
 
-QString hashPassword(const QString &plain)
+QString argon2Hash(const QString &plain)
 {
     if (!ready())
         return {};
@@ -22,6 +21,18 @@ QString hashPassword(const QString &plain)
     return QString::fromLatin1(out);
 }
 
+ScopedPasswordHasher::Hasher &hasher()
+{
+    static ScopedPasswordHasher::Hasher current;
+    return current;
+}
+} // namespace
+
+QString hashPassword(const QString &plain)
+{
+    return hasher() ? hasher()(plain) : argon2Hash(plain);
+}
+
 bool verifyPassword(const QString &plain, const QString &stored)
 {
     if (!ready() || stored.isEmpty())
@@ -30,5 +41,8 @@ bool verifyPassword(const QString &plain, const QString &stored)
     const QByteArray hash = stored.trimmed().toLatin1();
     return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), quint64(bytes.size())) == 0;
 }
+
+ScopedPasswordHasher::ScopedPasswordHasher(Hasher h) : m_previous(hasher()) { hasher() = std::move(h); }
+ScopedPasswordHasher::~ScopedPasswordHasher() { hasher() = m_previous; }
 
 } // namespace velmora::access

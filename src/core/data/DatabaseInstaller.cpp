@@ -57,8 +57,11 @@ InstallResult installDatabase(QSqlDatabase db)
             return {false, q.lastError().text() + QStringLiteral("\n") + sql};
     }
     // The super user starts with an empty password, kept as a hash like any other.
+    const QString emptyHash = access::hashPassword(QString());
+    if (emptyHash.isEmpty())
+        return {false, QStringLiteral("the password hash could not be made")};
     q.prepare(QStringLiteral("update OperList set F_PassWord = ? where F_Code = ?"));
-    q.addBindValue(access::hashPassword(QString()));
+    q.addBindValue(emptyHash);
     q.addBindValue(QStringLiteral("000"));
     if (!q.exec())
         return {false, q.lastError().text()};

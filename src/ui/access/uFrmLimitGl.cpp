@@ -1,5 +1,6 @@
 #include "uFrmLimitGl.h"
 #include "app/DialogButtons.h"
+#include "app/EnterKeys.h"
 #include "access/OperatorAdmin.h"
 #include "data/DataModule.h"
 #include "data/Messages.h"
@@ -62,6 +63,7 @@ TFrmLimitGl::TFrmLimitGl(Mode mode, const QString &code, QWidget *parent)
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #1f4e8c;"));
     auto *save = dialogButton(QStringLiteral("保存"), "btnSave");
+    save->setDefault(true);
     auto *exit = dialogButton(QStringLiteral("退出"), "btnExit");
     connect(save, &QPushButton::clicked, this, &TFrmLimitGl::save);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
@@ -71,6 +73,13 @@ TFrmLimitGl::TFrmLimitGl(Mode mode, const QString &code, QWidget *parent)
     layout->addWidget(m_tabs);
     layout->addWidget(note);
     layout->addLayout(bottom);
+    if (mode == OperatorMode) {
+        QList<QWidget *> chain{m_code, m_name, m_password, m_part, m_memo};
+        chain.append(QList<QWidget *>(m_rights.cbegin(), m_rights.cend()));
+        enterMovesOn(this, chain << m_disabled, save);
+    } else {
+        enterMovesOn(this, {m_partCode, m_partName, m_partMemo, m_disabled}, save);
+    }
 
     if (mode == OperatorMode) {
         m_originalCode.isEmpty() ? clearOperator() : loadOperator();
@@ -83,7 +92,7 @@ TFrmLimitGl::TFrmLimitGl(Mode mode, const QString &code, QWidget *parent)
 
 void TFrmLimitGl::keyPressEvent(QKeyEvent *event)
 {
-    // Enter moves on through the boxes; the memo keeps it for new lines.
+    // Enter in the permission list moves on too; the memo keeps it for new lines.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QWidget *focus = focusWidget();
     if (enter && !qobject_cast<QPlainTextEdit *>(focus) && !qobject_cast<QPushButton *>(focus)) {

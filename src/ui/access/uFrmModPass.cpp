@@ -1,4 +1,6 @@
 #include "uFrmModPass.h"
+#include "app/DialogButtons.h"
+#include "app/EnterKeys.h"
 #include "access/Login.h"
 #include "access/OperatorAdmin.h"
 #include "data/DataModule.h"
@@ -43,27 +45,19 @@ TfrmModPass::TfrmModPass(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("新密码："), m_new);
     form->addRow(QStringLiteral("校验码："), m_adjust);
 
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"));
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setAutoDefault(false);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
+    QPushButton *ok = dialogButton(QStringLiteral("确定(&O)"), "btnOK");
+    ok->setDefault(true);
+    QPushButton *cancel = dialogButton(QStringLiteral("取消(&C)"), "btnCancel");
     connect(ok, &QPushButton::clicked, this, &TfrmModPass::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_old, &QLineEdit::returnPressed, m_new, qOverload<>(&QWidget::setFocus));
-    connect(m_new, &QLineEdit::returnPressed, m_adjust, qOverload<>(&QWidget::setFocus));
-    connect(m_adjust, &QLineEdit::returnPressed, ok, qOverload<>(&QWidget::setFocus));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = buttonRow({ok, cancel});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);
     layout->addWidget(who);
     layout->addWidget(group);
     layout->addLayout(buttons);
+    enterMovesOn(this, {m_old, m_new, m_adjust}, ok);
     setMinimumWidth(320);
 }
 
@@ -71,12 +65,14 @@ void TfrmModPass::setPrompt(const QString &text)
 {
     m_prompt->setText(text);
     m_prompt->setVisible(!text.isEmpty());
+    m_mustSetOne = !text.isEmpty();
 }
 
 void TfrmModPass::confirm()
 {
     data::DataModule &dm = *data::dmData();
-    switch (access::changePassword(dm, dm.login.sOperCode, m_old->text(), m_new->text(), m_adjust->text())) {
+    switch (access::changePassword(dm, dm.login.sOperCode, m_old->text(), m_new->text(), m_adjust->text(),
+                                   !m_mustSetOne)) {
     case access::PasswordChange::NoOperator:
         reject();
         return;
@@ -85,10 +81,13 @@ void TfrmModPass::confirm()
         reject();
         return;
     case access::PasswordChange::ConfirmationDiffers:
-        showMessage(QStringLiteral("新口令错误，不能更改！"), MsgInfo);
-        m_new->clear();
-        m_adjust->clear();
-        m_new->setFocus();
+        retryNewPassword(QStringLiteral("新口令错误，不能更改！"));
+        return;
+    case access::PasswordChange::NewPasswordEmpty:
+        retryNewPassword(QStringLiteral("新密码不能为空，请输入新密码！"));
+        return;
+    case access::PasswordChange::HashFailed:
+        showMessage(QStringLiteral("密码加密失败，未能保存，请重试！"), MsgError);
         return;
     case access::PasswordChange::Failed:
         showMessage(QStringLiteral("保存失败，请检测数据库连接！"), MsgError);
@@ -98,6 +97,14 @@ void TfrmModPass::confirm()
         accept();
         return;
     }
+}
+
+void TfrmModPass::retryNewPassword(const QString &text)
+{
+    showMessage(text, MsgInfo);
+    m_new->clear();
+    m_adjust->clear();
+    m_new->setFocus();
 }
 
 } // namespace velmora::ui

@@ -1,4 +1,5 @@
 #include "uFrmOperLogin.h"
+#include "app/EnterKeys.h"
 #include "access/Login.h"
 #include "data/DataModule.h"
 #include "data/IniFile.h"
@@ -58,9 +59,8 @@ TfrmOperLogin::TfrmOperLogin(Mode mode, QWidget *parent) : QDialog(parent), m_mo
         m_code->setText(dm.config()->readString(QStringLiteral("config"), QStringLiteral("CurOperCode")));
     lookUpName();
     connect(m_code, &QLineEdit::editingFinished, this, &TfrmOperLogin::lookUpName);
-    // Enter moves on; on the password it confirms.
-    connect(m_code, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
-    connect(m_password, &QLineEdit::returnPressed, this, &TfrmOperLogin::confirm);
+    // Enter moves on (the name is the program's); on the password it confirms.
+    enterMovesOn(this, {m_code, m_name, m_password}, ok);
     if (!m_code->text().isEmpty())
         m_password->setFocus();
 }

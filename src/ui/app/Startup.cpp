@@ -86,21 +86,26 @@ std::unique_ptr<data::DataModule> openDataModule(const QString &programDir, cons
     }
 }
 
+void setApplicationIdentity(QApplication &app)
+{
+    app.setApplicationName(QStringLiteral("VelmoraGL"));
+    // Set, and empty: an unset one would be the application name.
+    app.setApplicationDisplayName(QString());
+    app.setWindowIcon(programIcon());
+}
+
 int runProgram(QApplication &app)
 {
     QElapsedTimer started;
     started.start();
-    app.setApplicationName(QStringLiteral("VelmoraGL"));
-    app.setApplicationDisplayName(QString());
+    setApplicationIdentity(app);
     chooseFont(app);
     loadQtTranslations(app);
-    app.setWindowIcon(programIcon());
     installLibraryMessages();
 
     auto splash = std::make_unique<TfrmSplash>();
     splash->show();
     QApplication::processEvents();
-    app.setApplicationDisplayName(QStringLiteral("Quindar生产管理软件(企业版)"));
 
     StartupHooks hooks;
     hooks.status = [&splash](const QString &text) {

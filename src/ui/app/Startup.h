@@ -19,6 +19,10 @@ struct StartupHooks
 // fails, lets the user pick a file, stores its path and tries again.
 std::unique_ptr<data::DataModule> openDataModule(const QString &programDir, const StartupHooks &hooks);
 
+// The program's name and icon. No display name: Qt would append it to the
+// caption of every window.
+void setApplicationIdentity(QApplication &app);
+
 // Splash, database, main window, login, then the event loop.
 int runProgram(QApplication &app);
 

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,25 +23,6 @@ QString shortCaption(int action, const QString &caption)
     return shorter.value(action, caption);
 }
 
-QIcon badge(const QString &caption, int action)
-{
-    static const QList<QColor> colours = {QColor(0x2e75b6), QColor(0x548235), QColor(0xc55a11),
-                                          QColor(0x7030a0), QColor(0xbf9000)};
-    QPixmap pm(48, 48);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(colours.at((action / 100 + action) % colours.size()));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(2, 2, 44, 44), 10, 10);
-    QFont f = p.font();
-    f.setPixelSize(24);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(pm.rect(), Qt::AlignCenter, caption.left(1));
-    return QIcon(pm);
-}
 } // namespace
 
 TFrmBtnImage::TFrmBtnImage(TFrmMain *main) : QWidget(nullptr), m_main(main)
@@ -103,7 +83,7 @@ QWidget *TFrmBtnImage::page(const QList<int> &actions, const QStringList &groupT
         auto *button = new QToolButton;
         button->setObjectName(QStringLiteral("btn%1").arg(actions[i]));
         button->setText(shortCaption(actions[i], action->text()));
-        button->setIcon(badge(button->text(), actions[i]));
+        button->setIcon(action->icon());
         button->setIconSize(QSize(48, 48));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setFixedSize(128, 88);

@@ -1,4 +1,5 @@
 #include "uFrmMain.h"
+#include "CommandIcons.h"
 #include "DialogSeam.h"
 #include "Library.h"
 #include "WindowTable.h"
@@ -33,6 +34,8 @@ namespace {
 const char *kClassProperty = "velmoraClass";
 const char *kActionProperty = "velmoraAction";
 const QString kWebsite = QStringLiteral("https://velmora.example.com");
+// The application's own title, for the task bar.
+const QString kApplicationTitle = QStringLiteral("Quindar生产管理软件(企业版)");
 
 QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
@@ -52,6 +55,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TFrmMain"));
     setWindowTitle(data::sAppTitle + data::sAppVersion);
+    setWindowIconText(kApplicationTitle);
     m_mdi = new QMdiArea;
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -89,6 +93,7 @@ void TFrmMain::buildMenus()
         }
         auto *action = new QAction(info.caption, this);
         action->setObjectName(QStringLiteral("Action%1").arg(info.number));
+        action->setIcon(commandIcon(action->objectName()));
         action->setData(info.number);
         connect(action, &QAction::triggered, this, [this, n = info.number] { runAction(n); });
         target->addAction(action);
@@ -256,12 +261,17 @@ bool TFrmMain::closeWindowsOutside(const QSet<int> &permitted, bool superUser)
 {
     if (superUser)
         return true;
+    QList<QMdiSubWindow *> closing;
     for (QMdiSubWindow *sub : childWindows()) {
         const int action = sub->widget() ? sub->widget()->property(kActionProperty).toInt() : 0;
-        if (action == 0 || permitted.contains(action))
-            continue;
+        if (action != 0 && !permitted.contains(action))
+            closing << sub;
+    }
+    // Every window is asked before any closes: one that refuses keeps them all.
+    for (QMdiSubWindow *sub : closing)
         if (auto *guard = dynamic_cast<CloseGuard *>(sub->widget()); guard && !guard->confirmClose())
             return false;
+    for (QMdiSubWindow *sub : closing) {
         sub->widget()->setProperty("velmoraForcedClose", true);
         sub->close();
     }

@@ -1,5 +1,6 @@
 #include "CatalogueEditing.h"
 #include "uFrmTreeCodeMan.h"
+#include "app/CommandIcons.h"
 #include "app/DialogSeam.h"
 #include "app/Library.h"
 #include "catalogue/CategoryTree.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
 #include <cmath>
@@ -140,10 +140,10 @@ void Navigator::setVisible(bool visible) const
 Navigator navigator(QWidget *parent, QHBoxLayout *row, const std::function<void(int step)> &move)
 {
     // step: -2 first, -1 prior, 1 next, 2 last.
-    auto make = [&](const char *name, QStyle::StandardPixmap icon, const QString &tip, int step) {
+    auto make = [&](const char *name, const QString &tip, int step) {
         auto *b = new QToolButton(parent);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(parent->style()->standardIcon(icon));
+        b->setIcon(commandIcon(b->objectName()));
         b->setToolTip(tip);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
@@ -152,10 +152,10 @@ Navigator navigator(QWidget *parent, QHBoxLayout *row, const std::function<void(
         return b;
     };
     Navigator n;
-    n.first = make("tbFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("首项"), -2);
-    n.prior = make("tbPrior", QStyle::SP_MediaSeekBackward, QStringLiteral("前项"), -1);
-    n.next = make("tbNext", QStyle::SP_MediaSeekForward, QStringLiteral("后项"), 1);
-    n.last = make("tbLast", QStyle::SP_MediaSkipForward, QStringLiteral("末项"), 2);
+    n.first = make("tbFirst", QStringLiteral("首项"), -2);
+    n.prior = make("tbPrior", QStringLiteral("前项"), -1);
+    n.next = make("tbNext", QStringLiteral("后项"), 1);
+    n.last = make("tbLast", QStringLiteral("末项"), 2);
     return n;
 }
 

@@ -1,5 +1,6 @@
 #include "CatalogueListWindow.h"
 #include "uDlgEditGoodType.h"
+#include "app/CommandIcons.h"
 #include "catalogue/Materials.h"
 #include "data/DataGrid.h"
 #include "data/GridOperations.h"
@@ -21,7 +22,6 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -130,6 +130,8 @@ QToolButton *CatalogueListWindow::toolButton(QAction *action, const char *name)
     auto *b = new QToolButton;
     b->setObjectName(QLatin1String(name));
     b->setDefaultAction(action);
+    // The theme's toolbar pictures are drawn for 22 pixels.
+    b->setIconSize(QSize(22, 22));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setMinimumWidth(52);
@@ -143,28 +145,27 @@ void CatalogueListWindow::buildToolbar(QWidget *host)
     {
         const char *name;
         QString text;
-        QStyle::StandardPixmap icon;
         QKeySequence key;
     };
     const QList<Entry> entries{
-        {"tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon, QKeySequence(Qt::CTRL | Qt::Key_A)},
-        {"tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView, QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {"tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon, QKeySequence(Qt::Key_Delete)},
-        {"tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward, QKeySequence(Qt::Key_Home)},
-        {"tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward, QKeySequence(Qt::Key_PageUp)},
-        {"tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward, QKeySequence(Qt::Key_PageDown)},
-        {"tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward, QKeySequence(Qt::Key_End)},
-        {"tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, {}},
-        {"tbSet", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView, {}},
-        {"tbExport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, {}},
-        {"tbClose", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, QKeySequence(Qt::Key_Escape)},
+        {"tbNew", QStringLiteral("新增"), QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"tbEdit", QStringLiteral("修改"), QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"tbDel", QStringLiteral("删除"), QKeySequence(Qt::Key_Delete)},
+        {"tbFirst", QStringLiteral("首项"), QKeySequence(Qt::Key_Home)},
+        {"tbPrior", QStringLiteral("前项"), QKeySequence(Qt::Key_PageUp)},
+        {"tbNext", QStringLiteral("后项"), QKeySequence(Qt::Key_PageDown)},
+        {"tbLast", QStringLiteral("末项"), QKeySequence(Qt::Key_End)},
+        {"tbPrint", QStringLiteral("打印"), {}},
+        {"tbSet", QStringLiteral("设置"), {}},
+        {"tbExport", QStringLiteral("导出"), {}},
+        {"tbClose", QStringLiteral("退出"), QKeySequence(Qt::Key_Escape)},
     };
     auto *bar = new QHBoxLayout(host);
     bar->setContentsMargins(4, 2, 4, 0);
     bar->setSpacing(0);
     QList<QAction *> actions;
     for (const Entry &e : entries) {
-        auto *a = new QAction(style()->standardIcon(e.icon), e.text, this);
+        auto *a = new QAction(commandIcon(QLatin1String(e.name)), e.text, this);
         a->setObjectName(QStringLiteral("act") + QLatin1String(e.name + 2));
         if (!e.key.isEmpty()) {
             a->setShortcut(e.key);

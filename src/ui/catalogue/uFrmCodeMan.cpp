@@ -1,4 +1,5 @@
 #include "uFrmCodeMan.h"
+#include "app/CommandIcons.h"
 #include "catalogue/CodeLists.h"
 #include "data/DataGrid.h"
 #include "data/DataModule.h"
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,7 +38,7 @@ TFrmCodeMan::TFrmCodeMan(QWidget *parent) : QDialog(parent)
     auto *toolbar = new QToolBar;
     toolbar->setObjectName(QStringLiteral("ToolBar1"));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar->setIconSize(QSize(20, 20));
+    toolbar->setIconSize(QSize(22, 22));
     m_new = command(QStringLiteral("新增"), "New", QKeySequence(Qt::CTRL | Qt::Key_A), &TFrmCodeMan::addNew);
     m_edit = command(QStringLiteral("修改"), "Edit", QKeySequence(Qt::CTRL | Qt::Key_E), &TFrmCodeMan::editList);
     m_del = command(QStringLiteral("删除"), "Del", QKeySequence(Qt::Key_Delete), &TFrmCodeMan::deleteCurrent);
@@ -48,15 +48,10 @@ TFrmCodeMan::TFrmCodeMan(QWidget *parent) : QDialog(parent)
     m_refresh = command(QStringLiteral("刷新"), "Refresh", {}, &TFrmCodeMan::refresh);
     m_exit = command(QStringLiteral("退出"), "Exit", {}, nullptr);
     connect(m_exit, &QAction::triggered, this, &QDialog::reject);
-    const QStyle::StandardPixmap icons[] = {QStyle::SP_FileIcon, QStyle::SP_FileDialogDetailedView,
-                                            QStyle::SP_TrashIcon, QStyle::SP_DialogSaveButton,
-                                            QStyle::SP_DialogCancelButton, QStyle::SP_FileDialogContentsView,
-                                            QStyle::SP_BrowserReload, QStyle::SP_DialogCloseButton};
-    int i = 0;
     for (QAction *a : {m_new, m_edit, m_del, m_save, m_cancel, m_print, m_refresh, m_exit}) {
-        a->setIcon(style()->standardIcon(icons[i++]));
         auto *button = new QToolButton;
         button->setObjectName(QStringLiteral("tb") + a->objectName().mid(3));
+        a->setIcon(commandIcon(button->objectName()));
         button->setDefaultAction(a);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setMinimumWidth(48);

@@ -12,11 +12,33 @@
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 
 namespace velmora::ui {
+
+namespace {
+void openOnDesktop(const QString &path, const std::function<void()> &failed)
+{
+    // The platform's own opening answers as soon as xdg-open starts, whether
+    // or not a program then takes the file; xdg-open's exit code tells.
+    const QString platform = QGuiApplication::platformName();
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!xdgOpen.isEmpty() && (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))))
+        openWithLauncher(xdgOpen, path, failed);
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        failed();
+}
+
+FileOpener &opener()
+{
+    static FileOpener current = openOnDesktop;
+    return current;
+}
+} // namespace
 
 void LoadGridLayout(DataGrid *grid, const QString &name)
 {
@@ -73,13 +95,35 @@ QString ExportGridToExcel(DataGrid *grid, const QString &title, bool show)
         showMessage(QStringLiteral("导出失败：") + error, MsgError);
         return {};
     }
-    if (show && !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        showMessage(QStringLiteral("系统中的MS Excel软件没有安装或安装不正确！\n表格已保存为：")
-                        + QDir::toNativeSeparators(path),
-                    MsgError);
+    if (show) {
+        opener()(path, [path] {
+            showMessage(QStringLiteral("系统中的MS Excel软件没有安装或安装不正确！\n"
+                                       "没有能打开表格的程序，导出的表格已保存为：\n")
+                            + QDir::toNativeSeparators(path),
+                        MsgError);
+        });
     }
     return path;
 }
+
+void openWithLauncher(const QString &launcher, const QString &path, const std::function<void()> &failed)
+{
+    auto *process = new QProcess(qApp);
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status != QProcess::NormalExit || code != 0)
+            failed();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            process->deleteLater();
+            failed();
+        }
+    });
+    process->start(launcher, {path});
+}
+
+void setFileOpener(FileOpener o) { opener() = o ? std::move(o) : FileOpener(openOnDesktop); }
 
 void PrintGrid(DataGrid *grid, const QString &title, int kind, const QString &footer, const QString &header)
 {

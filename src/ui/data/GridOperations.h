@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 namespace velmora::ui {
 
@@ -18,8 +19,16 @@ bool SaveGridLayout(DataGrid *grid, const QString &name);
 bool ChooseGridColumns(DataGrid *grid);
 // Writes the visible columns and every row to a workbook in the temporary
 // folder and, when show is set, opens it in the desktop's spreadsheet
-// program. Answers the file written, empty when nothing was written.
+// program; when none takes it the user is told where the file is. Answers
+// the file written, empty when nothing was written.
 QString ExportGridToExcel(DataGrid *grid, const QString &title, bool show = true);
+// Hands a written file to the desktop's program for it; failed runs, now or
+// later, when no program took the file. Tests put their own opener in.
+using FileOpener = std::function<void(const QString &path, const std::function<void()> &failed)>;
+void setFileOpener(FileOpener opener);
+// The desktop's opener through a launcher such as xdg-open, whose exit code
+// tells whether a program took the file; one still running has it.
+void openWithLauncher(const QString &launcher, const QString &path, const std::function<void()> &failed);
 // Print preview of the grid; kind 0 lets rows grow to their text. A footer
 // of "date" prints the day of printing.
 void PrintGrid(DataGrid *grid, const QString &title, int kind, const QString &footer, const QString &header);

@@ -37,6 +37,9 @@ private slots:
     void operatorSaveRules_data();
     void operatorSaveRules();
     void editedOperatorKeepsPasswordUnlessTyped();
+    void blankPasswordIsRefused_data();
+    void blankPasswordIsRefused();
+    void failedHashIsNeverStored();
     void roleSaveWritesPermissions();
     void deletesAreSuperUsersAlone();
     void roleDeleteTakesItsPermissions();
@@ -195,6 +198,62 @@ void TstAccess::editedOperatorKeepsPasswordUnlessTyped()
     QCOMPARE(operatorName(db.dm(), "100"), QString("改名"));
 }
 
+void TstAccess::blankPasswordIsRefused_data()
+{
+    QTest::addColumn<QString>("original");
+    QTest::newRow("new operator") << "";
+    QTest::newRow("edited operator") << "100";
+}
+
+void TstAccess::blankPasswordIsRefused()
+{
+    QFETCH(QString, original);
+    test::TestDb db;
+    addOperator(db.dm(), "100", "old", "R1", {});
+    OperatorRecord rec = original.isEmpty() ? OperatorRecord() : loadOperator(db.dm(), original);
+    rec.code = original.isEmpty() ? "301" : original;
+    rec.name = "某人";
+    rec.roleName = "角色R1";
+    rec.password = "   ";
+    const AdminResult r = saveOperator(db.dm(), rec, original);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QString("密码不能只由空格组成，请重新输入！"));
+    QCOMPARE(r.focus, QString("edtPassWord"));
+    QCOMPARE(db.dm().QueryInteger("select count(*) from OperList where F_Code = ?", {"301"}), 0);
+    QCOMPARE(checkLogin(db.dm(), "100", "old"), LoginCheck::Ok);
+}
+
+void TstAccess::failedHashIsNeverStored()
+{
+    test::TestDb db;
+    addOperator(db.dm(), "100", "old", "R1", {});
+    ScopedPasswordHasher failing([](const QString &) { return QString(); });
+    const QString failed = QStringLiteral("密码加密失败，未能保存，请重试！");
+
+    OperatorRecord fresh;
+    fresh.code = "301";
+    fresh.name = "某人";
+    fresh.roleName = "角色R1";
+    fresh.password = "secret";
+    AdminResult r = saveOperator(db.dm(), fresh, {});
+    QCOMPARE(r.message, failed);
+    QCOMPARE(r.kind, int(MsgError));
+    QCOMPARE(db.dm().QueryInteger("select count(*) from OperList where F_Code = ?", {"301"}), 0);
+
+    OperatorRecord edited = loadOperator(db.dm(), "100");
+    edited.name = "改名";
+    edited.password = "neu";
+    r = saveOperator(db.dm(), edited, "100");
+    QCOMPARE(r.message, failed);
+    QCOMPARE(operatorName(db.dm(), "100"), QString("操作员100"));
+    // An edit that keeps the password needs no hash.
+    edited.password.clear();
+    QVERIFY(saveOperator(db.dm(), edited, "100").ok);
+
+    QCOMPARE(changePassword(db.dm(), "100", "old", "neu", "neu"), PasswordChange::HashFailed);
+    QCOMPARE(checkLogin(db.dm(), "100", "old"), LoginCheck::Ok);
+}
+
 void TstAccess::roleSaveWritesPermissions()
 {
     test::TestDb db;
@@ -246,6 +305,9 @@ void TstAccess::passwordChange()
     QCOMPARE(changePassword(db.dm(), "none", "", "a", "a"), PasswordChange::NoOperator);
     QCOMPARE(changePassword(db.dm(), "100", "wrong", "a", "a"), PasswordChange::OldPasswordWrong);
     QCOMPARE(changePassword(db.dm(), "100", "old", "a", "b"), PasswordChange::ConfirmationDiffers);
+    // The prompt after a login with an empty password wants a real one.
+    QCOMPARE(changePassword(db.dm(), "100", "old", "  ", "", false), PasswordChange::NewPasswordEmpty);
+    QCOMPARE(checkLogin(db.dm(), "100", "old"), LoginCheck::Ok);
     QCOMPARE(changePassword(db.dm(), "100", "old", "neu", " neu "), PasswordChange::Changed);
     QCOMPARE(checkLogin(db.dm(), "100", "neu"), LoginCheck::Ok);
     QVERIFY(!hasEmptyPassword(db.dm(), "100"));

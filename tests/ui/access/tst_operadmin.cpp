@@ -108,6 +108,9 @@ private slots:
     void menuOpensTheWindows();
     void passwordDialog_data();
     void passwordDialog();
+    void enterWalksThePasswordDialog();
+    void enterWalksTheOperatorEditor();
+    void enterOnTheLastFieldSavesTheRole();
 
 private:
     void addRole(const QString &code, const QString &name, const QStringList &permissions, bool disabled = false);
@@ -267,16 +270,19 @@ void TstOperAdmin::editorRefusals_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("password");
     const int op = TFrmLimitGl::OperatorMode;
     const int role = TFrmLimitGl::RoleMode;
-    QTest::newRow("operator: empty code") << op << "  " << "仓管" << "操作员编号不能为空！" << "edtCode";
-    QTest::newRow("operator: duplicate code") << op << "100" << "仓管" << "操作员编号重复!" << "edtCode";
-    QTest::newRow("operator: super user's code") << op << "000" << "仓管" << "操作员编号重复!" << "edtCode";
-    QTest::newRow("operator: no role") << op << "301" << "" << "角色类型不能为空，请选择角色！" << "cbbPart";
+    QTest::newRow("operator: empty code") << op << "  " << "仓管" << "操作员编号不能为空！" << "edtCode" << "";
+    QTest::newRow("operator: duplicate code") << op << "100" << "仓管" << "操作员编号重复!" << "edtCode" << "";
+    QTest::newRow("operator: super user's code") << op << "000" << "仓管" << "操作员编号重复!" << "edtCode" << "";
+    QTest::newRow("operator: no role") << op << "301" << "" << "角色类型不能为空，请选择角色！" << "cbbPart" << "";
     QTest::newRow("operator: unknown role typed") << op << "301" << "仓库管理" << "角色类型不能为空，请选择角色！"
-                                                  << "cbbPart";
-    QTest::newRow("role: empty code") << role << "" << "" << "角色编号不能为空！" << "edtPartCode";
-    QTest::newRow("role: duplicate code") << role << " R1" << "" << "角色编号重复!" << "edtPartCode";
+                                                  << "cbbPart" << "";
+    QTest::newRow("operator: blank password") << op << "301" << "仓管" << "密码不能只由空格组成，请重新输入！"
+                                              << "edtPassWord" << "   ";
+    QTest::newRow("role: empty code") << role << "" << "" << "角色编号不能为空！" << "edtPartCode" << "";
+    QTest::newRow("role: duplicate code") << role << " R1" << "" << "角色编号重复!" << "edtPartCode" << "";
 }
 
 void TstOperAdmin::editorRefusals()
@@ -286,6 +292,7 @@ void TstOperAdmin::editorRefusals()
     QFETCH(QString, role);
     QFETCH(QString, message);
     QFETCH(QString, focus);
+    QFETCH(QString, password);
     addRole("R1", "仓管", {});
     addOperator("100", "pw", "R1");
     const int operators = m_db->dm().QueryInteger("select count(*) from OperList");
@@ -296,6 +303,7 @@ void TstOperAdmin::editorRefusals()
     if (mode == TFrmLimitGl::OperatorMode) {
         type(&editor, "edtCode", code);
         type(&editor, "edtName", "某人");
+        type(&editor, "edtPassWord", password);
         child<QComboBox>(&editor, "cbbPart")->setEditText(role);
     } else {
         type(&editor, "edtPartCode", code);
@@ -609,6 +617,82 @@ void TstOperAdmin::passwordDialog()
     if (stillOpen)
         QCOMPARE(child<QLineEdit>(&dialog, "edtNewPass")->text(), QString());
     QCOMPARE(access::checkLogin(m_db->dm(), "100", loginWith), access::LoginCheck::Ok);
+}
+
+void TstOperAdmin::enterWalksThePasswordDialog()
+{
+    addRole("R1", "仓管", {});
+    addOperator("100", "old", "R1");
+    QVERIFY(access::completeLogin(m_db->dm(), "100", "操作员100"));
+    TfrmModPass dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QList<const char *> fields = {"edtOldPass", "edtNewPass", "edtAdjustPass"};
+    const QStringList typed = {"old", "neu", "neu"};
+    child<QLineEdit>(&dialog, fields[0])->setFocus();
+    for (int i = 0; i < fields.size(); ++i) {
+        auto *box = child<QLineEdit>(&dialog, fields[i]);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClicks(box, typed[i]);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    // Enter on the last field pressed 确定(&O).
+    QCOMPARE(m_messages->texts(), QStringList{"更改口令成功！"});
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(access::checkLogin(m_db->dm(), "100", "neu"), access::LoginCheck::Ok);
+
+    // Enter on a button presses that button.
+    TfrmModPass again;
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    child<QPushButton>(&again, "btnCancel")->setFocus();
+    QTest::keyClick(child<QPushButton>(&again, "btnCancel"), Qt::Key_Return);
+    QCOMPARE(again.result(), int(QDialog::Rejected));
+    QCOMPARE(m_messages->texts(), QStringList{"更改口令成功！"});
+}
+
+void TstOperAdmin::enterWalksTheOperatorEditor()
+{
+    addRole("R1", "仓管", {});
+    TFrmLimitGl editor{TFrmLimitGl::OperatorMode, QString()};
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QStringList visited;
+    child<QLineEdit>(&editor, "edtCode")->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        visited << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    visited << QApplication::focusWidget()->objectName();
+    QCOMPARE(visited, (QStringList{"edtCode", "edtName", "edtPassWord", "cbbPart", "memMem"}));
+    // The memo keeps Enter for its lines.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("memMem"));
+    child<QCheckBox>(&editor, "chkSet")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("chkFlag"));
+}
+
+void TstOperAdmin::enterOnTheLastFieldSavesTheRole()
+{
+    TFrmLimitGl editor{TFrmLimitGl::RoleMode, QString()};
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    auto *code = child<QLineEdit>(&editor, "edtPartCode");
+    code->setFocus();
+    QTest::keyClicks(code, "R9");
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&editor, "edtPartName"));
+    type(&editor, "edtPartName", "质检");
+    auto *flag = child<QCheckBox>(&editor, "chkFlag");
+    flag->setFocus();
+    QTest::keyClick(flag, Qt::Key_Return);
+    QVERIFY(m_messages->texts().isEmpty());
+    QCOMPARE(editor.savedCode(), QString("R9"));
+    QCOMPARE(count("PartList", "F_Name", "质检"), 1);
+    // A new role leaves the editor open for the next one, at the code.
+    QVERIFY(editor.isVisible());
+    QCOMPARE(QApplication::focusWidget(), code);
 }
 
 QTEST_MAIN(TstOperAdmin)

@@ -1,7 +1,10 @@
 #include "TestDb.h"
 #include "access/Login.h"
 #include "access/PasswordHash.h"
+#include "app/ActionCatalog.h"
+#include "app/CommandIcons.h"
 #include "app/DialogSeam.h"
+#include "app/Startup.h"
 #include "app/WindowTable.h"
 #include "app/uFrmMain.h"
 #include "access/uFrmModPass.h"
@@ -15,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace velmora;
@@ -35,7 +39,12 @@ class GuardedWindow : public QWidget, public CloseGuard
 {
 public:
     bool allow = true;
-    bool confirmClose() override { return allow; }
+    int asked = 0;
+    bool confirmClose() override
+    {
+        ++asked;
+        return allow;
+    }
 };
 
 QStringList visibleMenus(TFrmMain &main)
@@ -70,11 +79,18 @@ private slots:
     void disabledOperatorIsRefused();
     void reloginClosesWindowsOutsideTheNewRole();
     void refusedCloseCancelsRelogin();
+    void laterRefusalKeepsEveryWindowOpen();
     void failedReloginKeepsOperator();
     void openFormBringsTheOpenWindowBack();
     void exitAsksFirst();
     void emptyPasswordPromptSetsOne();
+    void emptyPasswordPromptRefusesAnEmptyOne();
     void lastOperatorIsOffered();
+    void enterInTheCodeMovesToThePassword();
+    void titlesAreTheCaptions();
+    void everyCommandHasAThemePicture_data();
+    void everyCommandHasAThemePicture();
+    void desktopButtonsShowTheirPictures();
 
 private:
     void addOperator(const QString &code, const QString &password, const QStringList &permissions,
@@ -213,6 +229,23 @@ void TstMainWindow::refusedCloseCancelsRelogin()
     QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
 }
 
+void TstMainWindow::laterRefusalKeepsEveryWindowOpen()
+{
+    addOperator("100", "pw", {"401"});
+    QVERIFY(login("000", ""));
+    auto *first = static_cast<GuardedWindow *>(m_main->OpenForm("TFrmGoodGl", 201));
+    auto *second = static_cast<GuardedWindow *>(m_main->OpenForm("TfrmGoodDeptCX", 502));
+    second->allow = false;
+    ScopedDialogRunner runner([](QDialog *d) { return answerLogin(d, "100", "pw"); });
+    QVERIFY(!m_main->relogin());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Both were asked; the one that agreed was not closed before the other refused.
+    QCOMPARE(first->asked, 1);
+    QCOMPARE(second->asked, 1);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 3);
+    QCOMPARE(m_db->dm().login.sOperCode, QString("000"));
+}
+
 void TstMainWindow::failedReloginKeepsOperator()
 {
     addOperator("100", "pw", {"502"});
@@ -284,6 +317,101 @@ void TstMainWindow::emptyPasswordPromptSetsOne()
     m_main->promptForPassword();
     m_main->promptForPassword();
     QCOMPARE(asked, 2);
+}
+
+void TstMainWindow::emptyPasswordPromptRefusesAnEmptyOne()
+{
+    QVERIFY(login("000", ""));
+    bool stayedOpen = false;
+    {
+        ScopedDialogRunner runner([&](QDialog *d) {
+            d->findChild<QLineEdit *>("edtNewPass")->setText("  ");
+            d->findChild<QLineEdit *>("edtAdjustPass")->setText("");
+            d->findChild<QPushButton *>("btnOK")->click();
+            stayedOpen = d->result() == 0;
+            return int(QDialog::Rejected);
+        });
+        m_main->promptForPassword();
+    }
+    QVERIFY(stayedOpen);
+    QCOMPARE(m_messages->texts(), QStringList{"新密码不能为空，请输入新密码！"});
+    QVERIFY(access::hasEmptyPassword(m_db->dm(), "000"));
+    // The password dialog of the menu still takes what is typed.
+    TfrmModPass menuDialog;
+    menuDialog.findChild<QLineEdit *>("edtNewPass")->setText("");
+    menuDialog.findChild<QPushButton *>("btnOK")->click();
+    QCOMPARE(m_messages->texts().last(), QString("更改口令成功！"));
+}
+
+void TstMainWindow::enterInTheCodeMovesToThePassword()
+{
+    addOperator("100", "pw", {"201"});
+    TfrmOperLogin dialog(TfrmOperLogin::FirstLogin);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *code = dialog.findChild<QLineEdit *>("edtOperCode");
+    auto *password = dialog.findChild<QLineEdit *>("edtPassWord");
+    code->setFocus();
+    QTest::keyClicks(code, "100");
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), password);
+    QVERIFY(m_messages->texts().isEmpty());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.findChild<QLineEdit *>("edtOperName")->text(), QString("操作员100"));
+    QTest::keyClicks(password, "pw");
+    QTest::keyClick(password, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(m_db->dm().login.sOperCode, QString("100"));
+}
+
+void TstMainWindow::titlesAreTheCaptions()
+{
+    // A display name would be appended by the platform to every caption.
+    setApplicationIdentity(*qApp);
+    QVERIFY(QGuiApplication::applicationDisplayName().isEmpty());
+    QVERIFY(!QCoreApplication::applicationName().isEmpty());
+    QVERIFY(login("000", ""));
+    QCOMPARE(m_main->windowTitle(), QString("Quindar生产管理软件v1.85(企业版) "));
+    QCOMPARE(m_main->windowIconText(), QString("Quindar生产管理软件(企业版)"));
+}
+
+void TstMainWindow::everyCommandHasAThemePicture_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *tb : {"tbNew", "tbEdit", "tbDel", "tbSave", "tbCancel", "tbCheck", "tbFcheck", "tbFirst",
+                           "tbPrior", "tbNext", "tbLast", "tbPrint", "tbSet", "tbExport", "tbRefresh", "tbClose",
+                           "tbExit"})
+        QTest::newRow(tb) << QString(tb);
+    for (const app::ActionInfo &info : app::actionCatalog())
+        QTest::addRow("Action%d", info.number) << QStringLiteral("Action%1").arg(info.number);
+}
+
+void TstMainWindow::everyCommandHasAThemePicture()
+{
+    QFETCH(QString, command);
+    const QIcon icon = commandIcon(command);
+    QVERIFY(!icon.isNull());
+    // Drawn from the SVG, not an empty square.
+    const QImage image = icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!image.isNull());
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    QVERIFY2(drawn > 48, qPrintable(QString::number(drawn)));
+}
+
+void TstMainWindow::desktopButtonsShowTheirPictures()
+{
+    QVERIFY(login("000", ""));
+    auto *tabs = m_main->findChild<QTabWidget *>("pcDesktop");
+    const QList<QToolButton *> buttons = tabs->findChildren<QToolButton *>(QRegularExpression("^btn\\d+$"));
+    QVERIFY(buttons.size() > 40);
+    for (QToolButton *b : buttons) {
+        const QImage shown = b->icon().pixmap(48, 48).toImage();
+        const QImage theme = commandIcon("Action" + b->objectName().mid(3)).pixmap(48, 48).toImage();
+        QVERIFY2(!theme.isNull() && shown == theme, qPrintable(b->objectName()));
+    }
 }
 
 void TstMainWindow::lastOperatorIsOffered()

@@ -98,6 +98,9 @@ private slots:
     void saveLayoutAsksFirst();
     void formatsAndPickLists();
     void exportWritesWorkbook();
+    void exportNobodyOpensSaysWhere();
+    void launcherExitTellsWhetherOpened_data();
+    void launcherExitTellsWhetherOpened();
     void printLayout();
     void printPreviewThroughSeam();
 };
@@ -403,6 +406,62 @@ void TstDataGrid::exportWritesWorkbook()
     QVERIFY(messages.shown().at(0).text.contains(QDir::toNativeSeparators(kept)));
     QVERIFY(QFileInfo::exists(kept));
     QFile::remove(kept);
+}
+
+void TstDataGrid::exportNobodyOpensSaysWhere()
+{
+    DataGrid grid;
+    grid.setColumns(sixColumns());
+    fillRows(grid);
+    ScopedMessageResponder messages;
+    QStringList handed;
+    setFileOpener([&handed](const QString &path, const std::function<void()> &failed) {
+        handed << path;
+        failed();
+    });
+    const QString kept = ExportGridToExcel(&grid, QStringLiteral("汇总"), true);
+    setFileOpener({});
+    QCOMPARE(handed, QStringList{kept});
+    QVERIFY(QFileInfo::exists(kept));
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().at(0).kind, int(MsgError));
+    QVERIFY(messages.shown().at(0).text.contains(QStringLiteral("没有能打开表格的程序")));
+    QVERIFY(messages.shown().at(0).text.endsWith(QDir::toNativeSeparators(kept)));
+    QFile::remove(kept);
+}
+
+void TstDataGrid::launcherExitTellsWhetherOpened_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("failed");
+    // xdg-open answers 3 when no program is known for the file, 4 when it failed.
+    QTest::newRow("no program for it") << "exit 3" << true;
+    QTest::newRow("program failed") << "exit 4" << true;
+    QTest::newRow("opened") << "exit 0" << false;
+    QTest::newRow("no launcher") << QString() << true;
+}
+
+void TstDataGrid::launcherExitTellsWhetherOpened()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, failed);
+    QTemporaryDir dir;
+    const QString launcher = dir.filePath("xdg-open");
+    if (!script.isNull()) {
+        QFile f(launcher);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\n" + script + "\n").toUtf8());
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    auto told = std::make_shared<bool>(false);
+    openWithLauncher(launcher, dir.filePath("book.xlsx"), [told] { *told = true; });
+    // The answer comes when the launcher ends.
+    if (failed)
+        QTRY_VERIFY_WITH_TIMEOUT(*told, 5000);
+    else
+        QTest::qWait(1500);
+    QCOMPARE(*told, failed);
 }
 
 void TstDataGrid::printLayout()
