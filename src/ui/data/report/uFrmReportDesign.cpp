@@ -82,16 +82,18 @@ TFrmReportDesign::TFrmReportDesign(ReportTemplate tpl, report::ReportRequest req
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_problemsTitle = new QLabel(QStringLiteral("表达式错误（按当前数据检查）："), this);
+    m_problemsTitle->setObjectName(QStringLiteral("lblProblems"));
     m_problems = new QListWidget(this);
     m_problems->setObjectName(QStringLiteral("lstProblems"));
-    m_problems->setMaximumHeight(110);
-    m_problems->setToolTip(QStringLiteral("模板中的表达式错误（按当前数据检查）"));
+    m_problems->setMaximumHeight(90);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addWidget(splitter, 1);
+    layout->addWidget(m_problemsTitle);
     layout->addWidget(m_problems);
     layout->addWidget(m_status);
 
@@ -224,6 +226,7 @@ void TFrmReportDesign::listProblems()
     const QStringList problems = report::templateProblems(m_tpl, m_request.input());
     m_problems->clear();
     m_problems->addItems(problems);
+    m_problemsTitle->setVisible(!problems.isEmpty());
     m_problems->setVisible(!problems.isEmpty());
 }
 

@@ -81,6 +81,7 @@ private:
     DesignerPropertyPanel *m_panel = nullptr;
     QWidget *m_bar = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_problemsTitle = nullptr;
     QListWidget *m_problems = nullptr;
     bool m_applying = false;
 };
