@@ -84,6 +84,8 @@ private slots:
         QVERIFY(!roundedUnits(1e300, 2, &units));
         QCOMPARE(roundedDigits(9.9999, 3), QStringLiteral("10.000"));
         QCOMPARE(roundedDigits(qQNaN(), 2), QString());
+        QCOMPARE(shownDecimals(qQNaN(), parsePicture(QStringLiteral("0.0##"))), 1);
+        QCOMPARE(formatNumber(qInf(), QStringLiteral("0.00")), QStringLiteral("inf"));
     }
 
     // A cell the sheet cannot hold is a failed export with its place named,
