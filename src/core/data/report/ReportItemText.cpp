@@ -10,6 +10,20 @@
 
 namespace velmora::report {
 
+QString resolvePicture(const QString &p, const data::NumberFormats &formats)
+{
+    const QString key = p.trimmed().toLower();
+    const data::NumberFormats defaults = data::buildNumberFormats(2, 2, 2);
+    auto pick = [](const QString &set, const QString &fallback) { return set.isEmpty() ? fallback : set; };
+    if (key == QLatin1String("@amount"))
+        return pick(formats.sAmountFormat, defaults.sAmountFormat);
+    if (key == QLatin1String("@price"))
+        return pick(formats.sPriceFormat, defaults.sPriceFormat);
+    if (key == QLatin1String("@total"))
+        return pick(formats.sTotalFormat, defaults.sTotalFormat);
+    return p;
+}
+
 QString formatItemValue(const Value &v, const ReportItem &item, const QString &pic)
 {
     if (v.isError())

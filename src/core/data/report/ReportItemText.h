@@ -1,12 +1,17 @@
 #pragma once
 #include "ReportTemplate.h"
 #include "ReportValue.h"
+#include "data/NumberFormat.h"
 
 namespace velmora::report {
 
 // Inner space of a text cell, 0.1 mm: printing and measuring must agree.
 inline constexpr int kTextPadX = 8;
 inline constexpr int kTextPadY = 4;
+
+// A number picture with the aliases "@amount", "@price", "@total" read from
+// formats (the two-decimal defaults where a format is not set).
+QString resolvePicture(const QString &picture, const data::NumberFormats &formats);
 
 // A value as a text item writes it: its number or date format, zeros hidden
 // when asked. picture is the item's number picture with aliases resolved.

@@ -233,19 +233,7 @@ public:
         return result;
     }
 
-    QString picture(const QString &p) const override
-    {
-        const QString key = p.trimmed().toLower();
-        const data::NumberFormats defaults = data::buildNumberFormats(2, 2, 2);
-        auto pick = [](const QString &set, const QString &fallback) { return set.isEmpty() ? fallback : set; };
-        if (key == QLatin1String("@amount"))
-            return pick(m_in.formats.sAmountFormat, defaults.sAmountFormat);
-        if (key == QLatin1String("@price"))
-            return pick(m_in.formats.sPriceFormat, defaults.sPriceFormat);
-        if (key == QLatin1String("@total"))
-            return pick(m_in.formats.sTotalFormat, defaults.sTotalFormat);
-        return p;
-    }
+    QString picture(const QString &p) const override { return resolvePicture(p, m_in.formats); }
 
 private:
     struct SetState
