@@ -94,8 +94,10 @@ OSTRAKON_API int IsValidDir(OstrakonSearchRec rec);
 OSTRAKON_API const char *Encrypt(const char *text, int key);
 OSTRAKON_API const char *Decrypt(const char *text, int key);
 
-/* Value of an arithmetic JavaScript expression; 0 with an error message when
- * it has none. Needs a QCoreApplication. */
+/* Value of an arithmetic JavaScript expression (numbers, quoted texts, + - * / %,
+ * brackets, Math.PI, Math.E and Math.abs, ceil, floor, round, trunc, sign, sqrt,
+ * exp, log, pow, min, max); 0 with an error message when it has none. The text
+ * is read as data, never run; no Qt application object is needed. */
 OSTRAKON_API double GetExpressionValue(const char *expression);
 
 #ifdef __cplusplus

@@ -1,5 +1,6 @@
 #include "Ostrakon.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -17,27 +18,31 @@ constexpr const char *kUnits[] = {"分", "角", "元", "拾", "佰", "千", "万
 constexpr int kFirstPosition = -2;
 constexpr double kLimit = 1e16;  // units run out here; fen still fit in 64 bits
 
-// The amount in whole fen, rounded half up on its shortest decimal form, so
-// 0.05, 10.10 and 2.675 round as written rather than as their binary values.
-std::int64_t toFen(double magnitude)
+// The amount with two decimals, rounded half up on its shortest decimal form,
+// so 0.05, 10.10 and 2.675 round as written rather than as their binary values.
+std::string twoDecimals(double magnitude)
 {
-    char buffer[64];
+    char buffer[400];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed);
     if (error != std::errc())
-        return 0;
+        return {};
     const std::string_view text(buffer, end - buffer);
     const std::size_t point = text.find('.');
-    const std::string_view whole = text.substr(0, point);
+    std::string digits(text.substr(0, point));
     const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-
-    std::int64_t fen = 0;
-    for (const char c : whole)
-        fen = fen * 10 + (c - '0');
     for (std::size_t i = 0; i < 2; ++i)
-        fen = fen * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-    if (fraction.size() > 2 && fraction[2] >= '5')
-        ++fen;
-    return fen;
+        digits += i < fraction.size() ? fraction[i] : '0';
+    if (fraction.size() > 2 && fraction[2] >= '5') {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0)
+            digits.insert(0, 1, '1');
+        else
+            ++digits[i - 1];
+    }
+    digits.insert(digits.size() - 2, 1, '.');
+    return digits;
 }
 
 } // namespace
@@ -47,12 +52,20 @@ extern "C" OSTRAKON_API const char *MoneyMinToBig(double amount)
     thread_local std::string words;
     words.clear();
     const double magnitude = std::fabs(amount);  // the sign is not written
-    if (!(magnitude < kLimit))
+    if (std::isnan(magnitude)) {
+        words = "NaN";
         return words.c_str();
-
-    std::string digits = std::to_string(toFen(magnitude));
-    if (digits.size() < 3)
-        digits.insert(0, 3 - digits.size(), '0');
+    }
+    if (std::isinf(magnitude)) {
+        words = "Infinity";
+        return words.c_str();
+    }
+    std::string digits = twoDecimals(magnitude);
+    // Beyond the units the amount is written in figures rather than lost.
+    if (!(magnitude < kLimit))
+        return (words = digits).c_str();
+    digits.erase(digits.size() - 3, 1);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 3));
 
     int position = kFirstPosition;
     for (auto it = digits.rbegin(); it != digits.rend(); ++it, ++position)

@@ -193,9 +193,12 @@ void TstOstrakonText::moneyInWords_data()
     QTest::newRow("largest unit") << 999999999999.99
                                   << QStringLiteral("玖千玖佰玖十玖亿玖千玖佰玖拾玖万玖千玖佰玖拾玖元玖角玖分");
     QTest::newRow("10^12") << 1e12 << QStringLiteral("壹万零千零佰零十零亿零千零佰零拾零万零千零佰零拾零元整");
-    QTest::newRow("too large") << 1e16 << QString();
-    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << QString();
-    QTest::newRow("infinity") << -std::numeric_limits<double>::infinity() << QString();
+    // Beyond the units the figures are written rather than nothing.
+    QTest::newRow("10^16") << 1e16 << QStringLiteral("10000000000000000.00");
+    QTest::newRow("beyond, rounded as written") << 12345678901234567.0 << QStringLiteral("12345678901234568.00");
+    QTest::newRow("10^20") << -1e20 << QStringLiteral("100000000000000000000.00");
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("NaN");
+    QTest::newRow("infinity") << -std::numeric_limits<double>::infinity() << QStringLiteral("Infinity");
 }
 
 void TstOstrakonText::moneyInWords()

@@ -60,7 +60,9 @@ int shownDecimals(double value, const PictureParts &parts)
 {
     if (parts.maxDec == parts.minDec)
         return parts.maxDec;
-    const QString digits = QString::number(std::fabs(value), 'f', parts.maxDec);
+    const QString digits = roundedDigits(value, parts.maxDec);
+    if (digits.isEmpty()) // NaN, infinity
+        return parts.minDec;
     int n = parts.maxDec;
     qsizetype i = digits.size() - 1;
     while (n > parts.minDec && digits.at(i) == u'0') {

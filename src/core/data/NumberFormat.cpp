@@ -1,12 +1,57 @@
 #include "NumberFormat.h"
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 
 namespace velmora::data {
 
+QString roundedDigits(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return {};
+    decimals = qMax(0, decimals);
+    char buffer[400];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    if (error != std::errc())
+        return {};
+    const QByteArray text(buffer, int(end - buffer));
+    const qsizetype point = text.indexOf('.');
+    QByteArray digits = point < 0 ? text : text.left(point);
+    QByteArray fraction = point < 0 ? QByteArray() : text.mid(point + 1);
+    const bool up = fraction.size() > decimals && fraction.at(decimals) >= '5';
+    fraction = fraction.left(decimals).leftJustified(decimals, '0');
+    digits += fraction;
+    if (up) {
+        qsizetype i = digits.size() - 1;
+        for (; i >= 0 && digits.at(i) == '9'; --i)
+            digits[i] = '0';
+        if (i < 0)
+            digits.prepend('1');
+        else
+            digits[i] = char(digits.at(i) + 1);
+    }
+    const qsizetype whole = digits.size() - decimals;
+    QString out = QString::fromLatin1(digits.left(whole));
+    if (decimals > 0)
+        out += u'.' + QString::fromLatin1(digits.mid(whole));
+    return out;
+}
+
+bool roundedUnits(double value, int decimals, qint64 *units)
+{
+    QString digits = roundedDigits(value, decimals);
+    digits.remove(u'.');
+    bool ok = false;
+    const qint64 magnitude = digits.toLongLong(&ok);
+    if (!ok)
+        return false;
+    *units = value < 0 ? -magnitude : magnitude;
+    return true;
+}
+
 QString formatNumber(double value, const QString &picture)
 {
-    if (picture.isEmpty())
+    if (picture.isEmpty() || !std::isfinite(value))
         return QString::number(value, 'g', 15);
 
     static const QRegularExpression placeholder(QStringLiteral("[0#.,]"));
@@ -29,7 +74,7 @@ QString formatNumber(double value, const QString &picture)
     const int minDec = int(decPart.count(u'0'));
     const int maxDec = int(decPart.count(u'0') + decPart.count(u'#'));
 
-    QString digits = QString::number(std::fabs(value), 'f', maxDec);
+    const QString digits = roundedDigits(value, maxDec);
     QString whole = digits;
     QString frac;
     if (maxDec > 0) {

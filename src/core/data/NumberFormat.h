@@ -9,6 +9,16 @@ namespace velmora::data {
 // else is literal ("￥,0.00##", "0.##", "￥,0.").
 QString formatNumber(double value, const QString &picture);
 
+// The magnitude of value with exactly decimals digits after the point,
+// rounded half away from zero on its shortest decimal form, so 2.675 and
+// 1.5 × 1.45 round as typed ("2.68", "2.18") rather than as their binary
+// approximations. Empty for NaN and infinity.
+QString roundedDigits(double value, int decimals);
+
+// value rounded as above, in whole 10^-decimals; false when it does not
+// fit in 64 bits.
+bool roundedUnits(double value, int decimals, qint64 *units);
+
 // Formats built from the decimals settings.
 QString amountPicture(int decimals); // "0." + decimals × "#"
 QString moneyPicture(int decimals);  // "￥,0." + two "0" then "#"

@@ -521,8 +521,9 @@ double RowSetModel::columnTotal(int column) const
         if (!numericValue(cell(s, f), &d))
             continue;
         plain += d;
-        const double u = std::round(d * scale);
-        if (overflow || std::fabs(u) > 9.0e15 || __builtin_add_overflow(units, qint64(u), &units))
+        qint64 u = 0;
+        if (overflow || !roundedUnits(d, picture.maxDec, &u) || std::fabs(double(u)) > 9.0e15
+            || __builtin_add_overflow(units, u, &units))
             overflow = true;
     }
     return overflow ? double(plain) : double(units) / scale;

@@ -40,6 +40,32 @@ private:
     QHash<QString, lxw_format *> m_formats;
 };
 
+// Cells the library refused; the first one is named in the message.
+class WriteErrors
+{
+public:
+    void note(lxw_error result, lxw_row_t row, lxw_col_t col)
+    {
+        if (result == LXW_NO_ERROR)
+            return;
+        if (m_count++ > 0)
+            return;
+        const QString cell = QStringLiteral("第%1行第%2列").arg(row + 1).arg(col + 1);
+        m_first = result == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED
+                      ? QStringLiteral("%1的文字超过 %2 个字符").arg(cell).arg(32767)
+                      : cell + QStringLiteral("：") + QString::fromUtf8(lxw_strerror(result));
+    }
+    bool any() const { return m_count > 0; }
+    QString message() const
+    {
+        return m_count == 1 ? m_first : m_first + QStringLiteral("（共 %1 个单元格未能写入）").arg(m_count);
+    }
+
+private:
+    int m_count = 0;
+    QString m_first;
+};
+
 struct ExportColumn
 {
     int sheetColumn;
@@ -87,6 +113,12 @@ QString sheetNameFor(const QString &title)
 bool writeGridWorkbook(const QString &path, const QString &title, const QList<GridColumn> &columns,
                        const RowSetModel &model, QString *error)
 {
+    // One row holds the captions.
+    if (qint64(model.rowCount()) + 1 > qint64(LXW_ROW_MAX)) {
+        if (error)
+            *error = QStringLiteral("共 %1 行，超过一个工作表能容纳的 %2 行").arg(model.rowCount()).arg(LXW_ROW_MAX - 1);
+        return false;
+    }
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     const QByteArray file = path.toUtf8();
@@ -106,6 +138,7 @@ bool writeGridWorkbook(const QString &path, const QString &title, const QList<Gr
     FormatCache formats(wb);
     lxw_format *textFormat = formats.get(QStringLiteral("@"));
 
+    WriteErrors failed;
     QList<ExportColumn> shown;
     for (int i = 0; i < columns.size(); ++i) {
         const GridColumn &c = columns.at(i);
@@ -116,7 +149,8 @@ bool writeGridWorkbook(const QString &path, const QString &title, const QList<Gr
         e.parts = parsePicture(e.picture);
         shown << e;
         worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), qMax(1.0, (c.width - 5) / 7.0), nullptr);
-        worksheet_write_string(ws, 0, lxw_col_t(i), c.caption.toUtf8().constData(), nullptr);
+        failed.note(worksheet_write_string(ws, 0, lxw_col_t(i), c.caption.toUtf8().constData(), nullptr), 0,
+                    lxw_col_t(i));
     }
 
     const int rows = model.rowCount();
@@ -128,25 +162,28 @@ bool writeGridWorkbook(const QString &path, const QString &title, const QList<Gr
             const QString text = displayText(v, QString());
             lxw_format *format = e.picture.isEmpty() ? textFormat : nullptr;
             if (v.isNull() || text.trimmed() == kOpeningRowDate) {
-                worksheet_write_blank(ws, sheetRow, col, format ? format : formats.get(excelNumberFormat(e.picture, e.parts.minDec)));
+                failed.note(worksheet_write_blank(ws, sheetRow, col,
+                                                  format ? format : formats.get(excelNumberFormat(e.picture, e.parts.minDec))),
+                            sheetRow, col);
                 continue;
             }
             double d = 0;
             if (!format && e.parts.numeric && v.typeId() != QMetaType::Bool && numericValue(v, &d)) {
-                worksheet_write_number(ws, sheetRow, col, d,
-                                       formats.get(excelNumberFormat(e.picture, shownDecimals(d, e.parts))));
+                failed.note(worksheet_write_number(ws, sheetRow, col, d,
+                                                   formats.get(excelNumberFormat(e.picture, shownDecimals(d, e.parts)))),
+                            sheetRow, col);
                 continue;
             }
             if (!format)
                 format = formats.get(excelNumberFormat(e.picture, e.parts.minDec));
-            worksheet_write_string(ws, sheetRow, col, text.toUtf8().constData(), format);
+            failed.note(worksheet_write_string(ws, sheetRow, col, text.toUtf8().constData(), format), sheetRow, col);
         }
     }
 
     const lxw_error result = workbook_close(wb);
-    if (result != LXW_NO_ERROR) {
+    if (result != LXW_NO_ERROR || failed.any()) {
         if (error)
-            *error = QString::fromUtf8(lxw_strerror(result));
+            *error = failed.any() ? failed.message() : QString::fromUtf8(lxw_strerror(result));
         return false;
     }
     return true;

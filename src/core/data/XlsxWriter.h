@@ -19,7 +19,9 @@ QString sheetNameFor(const QString &title);
 // (a hidden column leaves its spreadsheet column empty), and below them every
 // row the model shows, in the order shown. Cells of a column with a display
 // format are numbers in that format, the others text; the opening-row marker
-// date 1900-08-14 is left empty. Rows stream to disk one by one.
+// date 1900-08-14 is left empty. Rows stream to disk one by one. A cell the
+// sheet cannot hold (a text over 32,767 characters) or more rows than a sheet
+// has make it answer false with the reason in error.
 bool writeGridWorkbook(const QString &path, const QString &title, const QList<GridColumn> &columns,
                        const RowSetModel &model, QString *error = nullptr);
 

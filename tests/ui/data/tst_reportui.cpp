@@ -9,8 +9,13 @@
 #include "data/report/uFrmReportPreview.h"
 #include "data/report/ReportDefaults.h"
 #include "data/report/ReportFunctions.h"
+#include "data/report/DesignerPropertyPanel.h"
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QListWidget>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
@@ -253,6 +258,115 @@ private slots:
             return QDialog::Rejected;
         });
         DesignBillReport(QStringLiteral("frInGoodDeptGL"), master(), lines(1));
+        QVERIFY(ran);
+    }
+
+    // An expression error printed only as "#ERR: …" on paper; the preview
+    // and the designer list it so the template is mended first.
+    void previewAndDesignerListExpressionErrors()
+    {
+        ReportTemplate tpl;
+        ReportBand header;
+        header.kind = BandKind::PageHeader;
+        header.name = QStringLiteral("PageHeader1");
+        ReportItem good;
+        good.name = QStringLiteral("Code");
+        good.geometry = QRect(0, 0, 600, 60);
+        good.text = QStringLiteral("单号：[frxDM.\"F_Code\"]");
+        ReportItem typo = good;
+        typo.name = QStringLiteral("Client");
+        typo.geometry.moveTop(60);
+        typo.text = QStringLiteral("客户：[frxDM.\"F_Clinet\"]");
+        header.items = {good, typo};
+        tpl.bands = {header};
+        QVERIFY(tpl.save(templatePath(QStringLiteral("frTypo"))));
+
+        QStringList previewed;
+        QStringList designed;
+        ScopedMessageResponder messages;
+        ScopedDialogRunner runner([&](QDialog *dialog) -> int {
+            auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstProblems"));
+            if (!list)
+                return QDialog::Rejected;
+            QStringList &seen = qobject_cast<TFrmReportPreview *>(dialog) ? previewed : designed;
+            for (int i = 0; i < list->count(); ++i)
+                seen.append(list->item(i)->text());
+            if (auto *designer = qobject_cast<TFrmReportDesign *>(dialog)) {
+                [&] {
+                    QVERIFY(list->isVisibleTo(designer));
+                    // Mended in the designer, the list empties.
+                    designer->edit(QStringLiteral("修改"), [](ReportTemplate &t) {
+                        t.bands[0].items[1].text = QStringLiteral("客户：[frxDM.\"F_client\"]");
+                    });
+                    QCOMPARE(list->count(), 0);
+                    QVERIFY(!list->isVisibleTo(designer));
+                }();
+                designer->undoStack()->setClean();
+            } else {
+                [&] { QVERIFY(list->isVisibleTo(dialog)); }();
+            }
+            return QDialog::Rejected;
+        });
+        QVERIFY(PreviewListReport(QStringLiteral("frTypo"), master()));
+        DesignListReport(QStringLiteral("frTypo"), master());
+        QCOMPARE(previewed, QStringList{QStringLiteral("Client：未知字段 frxDM.\"F_Clinet\"")});
+        QCOMPARE(designed, QStringList{QStringLiteral("页眉 PageHeader1 / Client：[frxDM.\"F_Clinet\"] 未知字段 frxDM.\"F_Clinet\"")});
+        QVERIFY(messages.texts().isEmpty());
+    }
+
+    // A fixed-rows band without height or with a huge row count is refused
+    // by the property panel; the grow-to-fit property is offered for texts.
+    void designerRefusesEndlessBandsAndOffersGrowToFit()
+    {
+        bool ran = false;
+        ScopedMessageResponder messages;
+        ScopedDialogRunner runner([&](QDialog *dialog) -> int {
+            auto *designer = qobject_cast<TFrmReportDesign *>(dialog);
+            if (!designer)
+                return QDialog::Rejected;
+            ran = true;
+            designer->show();
+            [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(designer));
+                DesignerPropertyPanel *panel = designer->propertyPanel();
+                int detail = -1;
+                for (int b = 0; b < designer->reportTemplate().bands.size(); ++b) {
+                    if (designer->reportTemplate().bands.at(b).kind == BandKind::DetailData)
+                        detail = b;
+                }
+                QVERIFY(detail >= 0);
+                const ReportBand before = designer->reportTemplate().bands.at(detail);
+                QVERIFY(before.fixedRows);
+                panel->showBand(before);
+                designer->designScene()->clearSelection();
+                auto *height = panel->findChild<QDoubleSpinBox *>(QStringLiteral("spnBandHeight"));
+                height->setValue(0);
+                QCOMPARE(messages.texts(), QStringList{QStringLiteral("每页固定行数的数据区高度不能为零")});
+                QCOMPARE(height->value(), before.height / 10.0);
+                auto *rows = panel->findChild<QLineEdit *>(QStringLiteral("edtRows"));
+                rows->setText(QStringLiteral("100000000"));
+                emit rows->editingFinished();
+                QCOMPARE(messages.texts().last(), QStringLiteral("每页固定行数须在 1 到 500 之间"));
+                QCOMPARE(rows->text(), before.rows);
+                QCOMPARE(designer->undoStack()->count(), 0);
+
+                designer->selectItem(QStringLiteral("Cell_F_Mem"));
+                auto *grow = panel->findChild<QCheckBox *>(QStringLiteral("chkGrowToFit"));
+                QVERIFY(grow && grow->isEnabled());
+                QVERIFY(grow->isChecked());
+                designer->selectItem(QStringLiteral("Cell_F_Amount"));
+                QVERIFY(!grow->isChecked());
+                grow->click();
+                QCOMPARE(designer->undoStack()->count(), 1);
+                for (const ReportItem &item : designer->reportTemplate().bands.at(detail).items) {
+                    if (item.name == QLatin1String("Cell_F_Amount"))
+                        QVERIFY(item.growToFit);
+                }
+            }();
+            designer->undoStack()->setClean();
+            return QDialog::Rejected;
+        });
+        DesignBillReport(QStringLiteral("frInGoodDeptGL"), master(), lines(2));
         QVERIFY(ran);
     }
 

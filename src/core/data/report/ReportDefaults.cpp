@@ -1,5 +1,6 @@
 #include "ReportDefaults.h"
 #include "ReportFunctions.h"
+#include "data/GridColumn.h"
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
@@ -152,6 +153,11 @@ void applyColumnFormat(ReportItem *item, const ReportColumn &c)
     case K::Check:
         item->hAlign = HAlign::Center;
         break;
+    case K::Name:
+    case K::Memo:
+        // Long names and memos wrap and deepen their row instead of being cut.
+        item->growToFit = true;
+        break;
     default:
         break;
     }
@@ -187,6 +193,7 @@ int placeHeaderFields(ReportBand *band, const QList<HeaderField> &fields, int to
                                f.caption + u'[' + f.expression + u']', size);
         if (f.date)
             item.format = {ReportFormat::Kind::Date, QStringLiteral("yyyy-MM-dd")};
+        item.growToFit = data::GridColumn::isMemoField(f.expression);
         band->items.append(item);
         slot = (slot + span) % 3;
     }

@@ -21,7 +21,12 @@ struct ExprNode
     QString name;    // Field, Variable; Call in upper case
     QString op;      // Unary, Binary in upper case ("+", "AND", "<>")
     std::vector<std::shared_ptr<const ExprNode>> args;
+    int depth = 1; // levels of the tree below and including this node
 };
+
+// Deeper expressions are refused when parsed: evaluation recurses once per
+// level, and a template must not be able to exhaust the stack.
+inline constexpr int kMaxExpressionDepth = 200;
 
 // One expression of the report language, parsed once:
 //   fields      frxDM."F_Code", <frxDD."F_Amount">, frxDM.F_Code

@@ -1,38 +1,11 @@
 #include "ReportLayout.h"
 #include "ReportExpression.h"
+#include "ReportItemText.h"
 #include "data/GridColumn.h"
 #include <QHash>
-#include <QSet>
+#include <QMap>
 
 namespace velmora::report {
-
-QStringList ReportDocument::texts(int page, const QString &itemName) const
-{
-    QStringList out;
-    if (page < 0 || page >= pages.size())
-        return out;
-    for (const ReportPrimitive &p : pages.at(page).primitives) {
-        if (p.kind == ReportPrimitive::Kind::Text && p.itemName.compare(itemName, Qt::CaseInsensitive) == 0)
-            out.append(p.text);
-    }
-    return out;
-}
-
-static int countRows(const ReportDocument &doc, int page, BandKind band, bool padding)
-{
-    if (page < 0 || page >= doc.pages.size())
-        return 0;
-    // Rows are told apart by their top edge: every item of a row shares the band's top.
-    QSet<int> tops;
-    for (const ReportPrimitive &p : doc.pages.at(page).primitives) {
-        if (p.band == band && p.padding == padding && (padding || p.row >= 0))
-            tops.insert(p.bandTop);
-    }
-    return int(tops.size());
-}
-
-int ReportDocument::dataRows(int page, BandKind band) const { return countRows(*this, page, band, false); }
-int ReportDocument::paddingRows(int page, BandKind band) const { return countRows(*this, page, band, true); }
 
 namespace {
 
@@ -85,6 +58,13 @@ public:
     {
         m_pageNo = 1;
         m_context = BandKind::Summary;
+        return eval(text);
+    }
+
+    Value evaluateIn(BandKind band, const QString &text)
+    {
+        m_pageNo = 1;
+        m_context = band;
         return eval(text);
     }
 
@@ -180,18 +160,19 @@ public:
         if (it == m_sets.end() || !it->set->isBound())
             return Value::error(QStringLiteral("未知数据集 %1").arg(dataSet));
 
+        // A report-wide figure over a whole data set is the same on every row
+        // that prints it: computed once per item precision.
         const bool wholeSet = scope == AggregateScope::Report && !isLinkedDetail(key);
-        const bool cacheable = wholeSet && m_itemDecimals < 0;
-        if (cacheable) {
-            const auto c = m_reportCache.constFind(qMakePair(expr, fn));
+        const auto cacheKey = std::make_tuple(expr, fn, m_itemDecimals);
+        if (wholeSet) {
+            const auto c = m_reportCache.constFind(cacheKey);
             if (c != m_reportCache.cend())
                 return *c;
         }
 
         QList<int> rows;
         if (wholeSet) {
-            for (int r = 0; r < it->set->rowCount(); ++r)
-                rows.append(r);
+            rows = printedRows(key);
         } else if (scope == AggregateScope::Report) {
             rows = m_reportRows.value(key);
         } else if (scope == AggregateScope::Page) {
@@ -235,7 +216,8 @@ public:
                 }
                 qint64 units = 0;
                 if (!v.toUnits(&units)) {
-                    result = Value::error(QStringLiteral("SUM 的值不是数字：%1").arg(v.toString()));
+                    result = v.isNumber() ? Value::error(QStringLiteral("数值超出范围"))
+                                          : Value::error(QStringLiteral("SUM 的值不是数字：%1").arg(v.toString()));
                     break;
                 }
                 if (m_itemDecimals >= 0)
@@ -246,24 +228,12 @@ public:
                 result = overflow ? Value::error(QStringLiteral("数值溢出")) : Value::fromUnits(total);
         }
         it->current = saved;
-        if (cacheable)
-            m_reportCache.insert(qMakePair(expr, fn), result);
+        if (wholeSet)
+            m_reportCache.insert(cacheKey, result);
         return result;
     }
 
-    QString picture(const QString &p) const override
-    {
-        const QString key = p.trimmed().toLower();
-        const data::NumberFormats defaults = data::buildNumberFormats(2, 2, 2);
-        auto pick = [](const QString &set, const QString &fallback) { return set.isEmpty() ? fallback : set; };
-        if (key == QLatin1String("@amount"))
-            return pick(m_in.formats.sAmountFormat, defaults.sAmountFormat);
-        if (key == QLatin1String("@price"))
-            return pick(m_in.formats.sPriceFormat, defaults.sPriceFormat);
-        if (key == QLatin1String("@total"))
-            return pick(m_in.formats.sTotalFormat, defaults.sTotalFormat);
-        return p;
-    }
+    QString picture(const QString &p) const override { return resolvePicture(p, m_in.formats); }
 
 private:
     struct SetState
@@ -295,6 +265,41 @@ private:
         return QStringLiteral("frxDM");
     }
 
+    // Rows of a data set its data band prints (its visibility condition
+    // holds), so report totals agree with the page totals.
+    QList<int> printedRows(const QString &key)
+    {
+        const auto cached = m_printedRows.constFind(key);
+        if (cached != m_printedRows.cend())
+            return *cached;
+        auto it = m_sets.find(key);
+        QList<int> all;
+        for (int r = 0; r < it->set->rowCount(); ++r)
+            all.append(r);
+        const ReportBand *band = nullptr;
+        for (const ReportBand *b : {m_master, m_detail}) {
+            if (b && !band && b->dataSet.toLower() == key)
+                band = b;
+        }
+        // A condition that itself asks for a report total sees every row.
+        m_printedRows.insert(key, all);
+        if (!band || band->visible.trimmed().isEmpty())
+            return all;
+        QList<int> rows;
+        const int saved = it->current;
+        const BandKind savedContext = m_context;
+        m_context = band->kind;
+        for (int r : all) {
+            it->current = r;
+            if (shown(band->visible))
+                rows.append(r);
+        }
+        it->current = saved;
+        m_context = savedContext;
+        m_printedRows.insert(key, rows);
+        return rows;
+    }
+
     bool isLinkedDetail(const QString &key) const
     {
         return m_master && m_detail && m_detail->dataSet.toLower() == key && !m_detail->linkMaster.isEmpty();
@@ -310,51 +315,19 @@ private:
 
     Value eval(const QString &text) { return evaluate(parsed(text), *this); }
 
-    void noteError(const Value &v)
+    // Each error once, with the item it printed in when there is one.
+    void noteError(const Value &v, const QString &where = {})
     {
-        const QString text = v.toString();
+        const QString text = where.isEmpty() ? v.errorText() : where + QStringLiteral("：") + v.errorText();
         if (!m_doc.errors.contains(text))
             m_doc.errors.append(text);
     }
 
     QString formatValue(const Value &v, const ReportItem &item)
     {
-        if (v.isError()) {
-            noteError(v);
-            return v.toString();
-        }
-        if (item.hideZeros) {
-            double d = 0;
-            if ((v.isNumber() || v.type() == Value::Type::String) && v.toNumber(&d) && d == 0)
-                return {};
-        }
-        if (item.format.kind == ReportFormat::Kind::Number) {
-            Value n = v;
-            if (n.type() == Value::Type::String) {
-                bool ok = false;
-                n = Value::parseNumber(v.toString(), &ok);
-                if (!ok)
-                    return v.toString();
-            }
-            if (n.isNumber()) {
-                const QString pic = picture(item.format.picture);
-                const int decimals = data::parsePicture(pic).maxDec;
-                qint64 units = 0;
-                double d = n.toDouble();
-                if (decimals < 4 && n.toUnits(&units))
-                    d = double(roundUnits(units, decimals)) / double(Value::kScale);
-                return data::formatNumber(d, pic);
-            }
-        }
-        if (item.format.kind == ReportFormat::Kind::Date && !v.isNull()) {
-            const QDateTime dt = v.toDateTime();
-            if (dt.isValid()) {
-                const QString pattern =
-                    item.format.picture.isEmpty() ? QStringLiteral("yyyy-MM-dd") : qtDatePattern(item.format.picture);
-                return dt.toString(pattern);
-            }
-        }
-        return v.toString();
+        if (v.isError())
+            noteError(v, item.name);
+        return formatItemValue(v, item, picture(item.format.picture));
     }
 
     QString expandText(const ReportItem &item)
@@ -384,11 +357,31 @@ private:
         return v.toBool();
     }
 
-    void emitBand(const ReportBand &band, int top, int row, bool padding)
+    // The height the band will take on the current row, before it is placed.
+    int heightNeeded(const ReportBand &band)
+    {
+        if (!band.grows())
+            return band.height;
+        const BandKind savedContext = m_context;
+        m_context = band.kind;
+        int height = band.height;
+        for (const ReportItem &item : band.items) {
+            if (growsToFit(item) && shown(item.visible))
+                height = qMax(height, grownBottom(item, expandText(item)));
+        }
+        m_context = savedContext;
+        return height;
+    }
+
+    // Places the band's items at top; answers the height the band took.
+    int emitBand(const ReportBand &band, int top, int row, bool padding)
     {
         const BandKind savedContext = m_context;
         m_context = band.kind;
         ReportPage &page = m_doc.pages.last();
+        const qsizetype first = page.primitives.size();
+        QList<const ReportItem *> placed;
+        int height = band.height;
         for (const ReportItem &item : band.items) {
             if (padding && item.kind == ReportItem::Kind::Image)
                 continue;
@@ -417,9 +410,21 @@ private:
             p.itemName = item.name;
             p.row = padding ? -1 : row;
             p.padding = padding;
+            if (growsToFit(item) && !padding) {
+                p.wordWrap = true;
+                const int bottom = grownBottom(item, p.text);
+                p.rect.setHeight(bottom - item.geometry.y());
+                height = qMax(height, bottom);
+            }
             page.primitives.append(p);
+            placed.append(&item);
+        }
+        if (height > band.height) {
+            for (qsizetype i = 0; i < placed.size(); ++i)
+                stretchToBand(&page.primitives[first + i], *placed.at(i), band.height, height);
         }
         m_context = savedContext;
+        return height;
     }
 
     void startPage()
@@ -459,8 +464,7 @@ private:
         m_context = band.kind;
         if (!shown(band.visible))
             return;
-        emitBand(band, m_y, -1, false);
-        m_y += band.height;
+        m_y += emitBand(band, m_y, -1, false);
     }
 
     // Makes room for a band of height h; a band taller than an empty page is
@@ -476,9 +480,8 @@ private:
         m_context = band.kind;
         if (!padding && !shown(band.visible))
             return;
-        makeRoom(band.height);
-        emitBand(band, m_y, row, padding);
-        m_y += band.height;
+        makeRoom(padding ? band.height : heightNeeded(band));
+        m_y += emitBand(band, m_y, row, padding);
     }
 
     int fixedRowCount(const ReportBand &band)
@@ -492,7 +495,10 @@ private:
         const Value v = eval(band.rows.trimmed().isEmpty() ? QStringLiteral("PageMaxRow") : band.rows);
         if (v.isError())
             noteError(v);
-        const int n = v.isError() ? 0 : qMax(0, int(v.toDouble()));
+        // Clamped: a band without height or a count beyond reason would pad
+        // a page for ever.
+        const double wanted = v.isError() || band.height <= 0 ? 0 : v.toDouble();
+        const int n = wanted >= 1 ? int(qMin(wanted, double(kMaxFixedRows))) : 0;
         m_fixedRows.insert(&band, n);
         return n;
     }
@@ -510,13 +516,12 @@ private:
         const int fixed = fixedRowCount(band);
         if (fixed > 0 && m_rowsOnPage.value(&band) >= fixed)
             newPage();
-        makeRoom(band.height);
+        makeRoom(heightNeeded(band));
         m_pageRows[key].append(row);
         m_reportRows[key].append(row);
         for (auto &level : m_groupRows)
             level[key].append(row);
-        emitBand(band, m_y, row, false);
-        m_y += band.height;
+        m_y += emitBand(band, m_y, row, false);
         m_rowsOnPage[&band] += 1;
     }
 
@@ -524,8 +529,7 @@ private:
     {
         const int fixed = fixedRowCount(band);
         while (m_rowsOnPage.value(&band) < fixed && m_y + band.height <= m_footerTop) {
-            emitBand(band, m_y, -1, true);
-            m_y += band.height;
+            m_y += emitBand(band, m_y, -1, true);
             m_rowsOnPage[&band] += 1;
         }
     }
@@ -651,7 +655,8 @@ private:
     QHash<const ReportBand *, int> m_fixedRows;
     QHash<QString, Expression> m_exprCache;
     QHash<QString, QList<TextPart>> m_textCache;
-    QHash<QPair<const ExprNode *, QString>, Value> m_reportCache;
+    QMap<std::tuple<const ExprNode *, QString, int>, Value> m_reportCache;
+    QHash<QString, QList<int>> m_printedRows;
 };
 
 } // namespace
@@ -666,6 +671,16 @@ QString expandText(const QString &text, const ReportInput &input)
 {
     const ReportTemplate none;
     return Layout(none, input, 1).expandAlone(text);
+}
+
+QList<Value> evaluateInBands(const ReportTemplate &tpl, const ReportInput &input,
+                             const QList<QPair<BandKind, QString>> &expressions)
+{
+    Layout layout(tpl, input, 1);
+    QList<Value> values;
+    for (const auto &e : expressions)
+        values.append(layout.evaluateIn(e.first, e.second));
+    return values;
 }
 
 ReportDocument buildReport(const ReportTemplate &tpl, const ReportInput &input)

@@ -44,7 +44,7 @@ struct ReportDocument
 {
     ReportPageSetup page;
     QList<ReportPage> pages;
-    QStringList errors; // expression errors met, each once
+    QStringList errors; // expression errors met, each once, after the item name
 
     int pageCount() const { return int(pages.size()); }
     // Texts of the item named itemName on a page, in print order.
@@ -70,5 +70,10 @@ ReportDocument buildReport(const ReportTemplate &tpl, const ReportInput &input);
 
 Value evaluateExpression(const QString &expression, const ReportInput &input);
 QString expandText(const QString &text, const ReportInput &input);
+
+// Expressions of tpl, each read as in a band of its kind on the input's
+// current rows (first page), sharing one evaluation.
+QList<Value> evaluateInBands(const ReportTemplate &tpl, const ReportInput &input,
+                             const QList<QPair<BandKind, QString>> &expressions);
 
 } // namespace velmora::report

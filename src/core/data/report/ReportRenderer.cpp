@@ -1,4 +1,5 @@
 #include "ReportRenderer.h"
+#include "ReportItemText.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QPageSize>
@@ -10,8 +11,8 @@ namespace velmora::report {
 namespace {
 
 constexpr double kUnitsPerInch = 254.0;
-constexpr int kPadX = 8; // inner space of a text cell, 0.1 mm
-constexpr int kPadY = 4;
+constexpr int kPadX = kTextPadX;
+constexpr int kPadY = kTextPadY;
 
 QFont fontFor(const ReportFont &f, const QPaintDevice *device)
 {

@@ -132,6 +132,8 @@ QJsonObject itemToJson(const ReportItem &item)
             o.insert(QStringLiteral("valign"), valignName(item.vAlign));
         if (item.wordWrap)
             o.insert(QStringLiteral("wrap"), true);
+        if (item.growToFit)
+            o.insert(QStringLiteral("grow"), true);
         if (item.format.kind != ReportFormat::Kind::None) {
             QJsonObject f;
             f.insert(QStringLiteral("kind"), item.format.kind == ReportFormat::Kind::Number ? QStringLiteral("number")
@@ -191,6 +193,7 @@ bool itemFromJson(const QJsonObject &o, ReportItem *item, QString *error)
     item->hAlign = alignFrom(o.value(QStringLiteral("align")).toString());
     item->vAlign = valignFrom(o.value(QStringLiteral("valign")).toString());
     item->wordWrap = o.value(QStringLiteral("wrap")).toBool();
+    item->growToFit = o.value(QStringLiteral("grow")).toBool();
     if (o.contains(QStringLiteral("format"))) {
         const QJsonObject f = o.value(QStringLiteral("format")).toObject();
         const QString kind = f.value(QStringLiteral("kind")).toString();
@@ -474,6 +477,28 @@ void setTemplateDirectory(const QString &dir) { directoryOverride() = dir; }
 QString templatePath(const QString &name)
 {
     return templateDirectory() + u'/' + name + QStringLiteral(".json");
+}
+
+bool ReportBand::grows() const
+{
+    for (const ReportItem &item : items) {
+        if (item.kind == ReportItem::Kind::Text && item.growToFit)
+            return true;
+    }
+    return false;
+}
+
+QString bandSettingsProblem(const ReportBand &band)
+{
+    if (!band.fixedRows)
+        return {};
+    if (band.height <= 0)
+        return QStringLiteral("每页固定行数的数据区高度不能为零");
+    bool isNumber = false;
+    const double rows = band.rows.trimmed().toDouble(&isNumber);
+    if (isNumber && !(rows >= 1 && rows <= kMaxFixedRows))
+        return QStringLiteral("每页固定行数须在 1 到 %1 之间").arg(kMaxFixedRows);
+    return {};
 }
 
 } // namespace velmora::report

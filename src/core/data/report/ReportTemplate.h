@@ -60,6 +60,9 @@ struct ReportItem
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Center;
     bool wordWrap = false;
+    // Text: grows downwards (wrapping) when its content needs more room, and
+    // its band with it, rather than cutting a long memo or name off.
+    bool growToFit = false;
     ReportFrame frame;
     ReportFormat format;
     bool hideZeros = false;
@@ -99,6 +102,7 @@ struct ReportBand
     QList<ReportItem> items;
 
     bool isData() const { return kind == BandKind::MasterData || kind == BandKind::DetailData; }
+    bool grows() const;
     bool operator==(const ReportBand &) const = default;
 };
 
@@ -121,6 +125,13 @@ struct ReportVariable
     QString value; // preset, used when nobody answers the variable
     bool operator==(const ReportVariable &) const = default;
 };
+
+// Fixed rows per page a band may ask for; more would only exhaust memory.
+inline constexpr int kMaxFixedRows = 500;
+
+// Why the designer must not accept a band as set (a fixed-rows band without
+// height, a row count out of range); empty when it is fine.
+QString bandSettingsProblem(const ReportBand &band);
 
 QString bandKindName(BandKind kind);  // "pageHeader", as stored
 QString bandKindCaption(BandKind kind); // as the designer shows it

@@ -1,5 +1,6 @@
 #include "ReportValue.h"
 #include "data/MetaTypes.h"
+#include "data/NumberFormat.h"
 #include <QRegularExpression>
 #include <cmath>
 
@@ -175,8 +176,7 @@ bool Value::toUnits(qint64 *out) const
         return true;
     case Type::Bool:
     case Type::Int:
-        *out = m_int * kScale;
-        return true;
+        return !qMulOverflow(m_int, kScale, out);
     case Type::Decimal:
         *out = m_int;
         return true;
@@ -190,8 +190,38 @@ bool Value::toUnits(qint64 *out) const
     case Type::Double:
         if (std::fabs(m_double) > 9e14)
             return false;
-        *out = std::llround(m_double * double(kScale));
+        return data::roundedUnits(m_double, 4, out);
+    default:
+        return false;
+    }
+}
+
+bool Value::toInteger(qint64 *out) const
+{
+    switch (m_type) {
+    case Type::Null:
+        *out = 0;
         return true;
+    case Type::Bool:
+    case Type::Int:
+        *out = m_int;
+        return true;
+    case Type::Decimal:
+        *out = m_int / kScale;
+        return true;
+    case Type::String: {
+        bool ok = false;
+        const Value n = parseNumber(m_text, &ok);
+        return ok && n.toInteger(out);
+    }
+    case Type::Double: {
+        // 2^63 itself is out: it converts to no qint64.
+        const double t = std::trunc(m_double);
+        if (!(std::fabs(t) < 9223372036854775808.0))
+            return false;
+        *out = qint64(t);
+        return true;
+    }
     default:
         return false;
     }

@@ -41,7 +41,10 @@ public:
     bool toNumber(double *out) const;
     double toDouble() const;
     // The value in kScale units, rounded half away from zero.
+    // False when the value does not fit (whole numbers beyond ~9×10^14).
     bool toUnits(qint64 *out) const;
+    // The whole part, truncated; false when it does not fit in 64 bits.
+    bool toInteger(qint64 *out) const;
     bool toBool() const;
     QDateTime toDateTime() const;
     QString errorText() const { return m_type == Type::Error ? m_text : QString(); }

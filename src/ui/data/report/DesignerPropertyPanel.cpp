@@ -1,4 +1,5 @@
 #include "DesignerPropertyPanel.h"
+#include "data/Messages.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -109,6 +110,10 @@ QWidget *DesignerPropertyPanel::buildItemPage()
     m_wrap = new QCheckBox(QStringLiteral("自动换行"));
     m_wrap->setObjectName(QStringLiteral("chkWrap"));
     form->addRow(QString(), m_wrap);
+    m_grow = new QCheckBox(QStringLiteral("内容过长时自动增高"));
+    m_grow->setObjectName(QStringLiteral("chkGrowToFit"));
+    m_grow->setToolTip(QStringLiteral("打印时文字折行显示完整，所在区域随之增高"));
+    form->addRow(QString(), m_grow);
     auto *frames = new QWidget;
     auto *frameRow = new QGridLayout(frames);
     frameRow->setContentsMargins(0, 0, 0, 0);
@@ -152,7 +157,7 @@ QWidget *DesignerPropertyPanel::buildItemPage()
         connect(e, &QLineEdit::editingFinished, this, &DesignerPropertyPanel::commitItem);
     for (QDoubleSpinBox *b : {m_x, m_y, m_w, m_h, m_size, m_lineWidth})
         connect(b, &QDoubleSpinBox::valueChanged, this, &DesignerPropertyPanel::commitItem);
-    for (QCheckBox *c : {m_bold, m_italic, m_underline, m_wrap, m_frameLeft, m_frameTop, m_frameRight, m_frameBottom,
+    for (QCheckBox *c : {m_bold, m_italic, m_underline, m_wrap, m_grow, m_frameLeft, m_frameTop, m_frameRight, m_frameBottom,
                          m_hideZeros})
         connect(c, &QCheckBox::toggled, this, &DesignerPropertyPanel::commitItem);
     for (QComboBox *c : {m_hAlign, m_vAlign, m_formatKind})
@@ -245,6 +250,7 @@ void DesignerPropertyPanel::showItem(const ReportItem &item)
     m_hAlign->setCurrentIndex(int(item.hAlign));
     m_vAlign->setCurrentIndex(int(item.vAlign));
     m_wrap->setChecked(item.wordWrap);
+    m_grow->setChecked(item.growToFit);
     m_frameLeft->setChecked(item.frame.left);
     m_frameTop->setChecked(item.frame.top);
     m_frameRight->setChecked(item.frame.right);
@@ -264,7 +270,7 @@ void DesignerPropertyPanel::updateItemEnabling()
 {
     const bool isText = m_item.kind == ReportItem::Kind::Text;
     for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_family, m_size, m_bold, m_italic, m_underline, m_hAlign,
-                                                       m_vAlign, m_wrap, m_formatKind, m_picture, m_hideZeros})
+                                                       m_vAlign, m_wrap, m_grow, m_formatKind, m_picture, m_hideZeros})
         w->setEnabled(isText);
     const bool framed = m_item.kind == ReportItem::Kind::Text || m_item.kind == ReportItem::Kind::Image;
     for (QCheckBox *c : {m_frameLeft, m_frameTop, m_frameRight, m_frameBottom})
@@ -324,6 +330,7 @@ void DesignerPropertyPanel::commitItem()
     item.hAlign = report::HAlign(m_hAlign->currentIndex());
     item.vAlign = report::VAlign(m_vAlign->currentIndex());
     item.wordWrap = m_wrap->isChecked();
+    item.growToFit = item.kind == ReportItem::Kind::Text && m_grow->isChecked();
     item.frame.left = m_frameLeft->isChecked();
     item.frame.top = m_frameTop->isChecked();
     item.frame.right = m_frameRight->isChecked();
@@ -358,6 +365,12 @@ void DesignerPropertyPanel::commitBand()
     band.visible = m_bandVisible->text().trimmed();
     if (band == m_band)
         return;
+    const QString problem = report::bandSettingsProblem(band);
+    if (!problem.isEmpty()) {
+        showMessage(problem, MsgWarning);
+        showBand(m_band);
+        return;
+    }
     m_band = band;
     emit bandEdited(band);
 }

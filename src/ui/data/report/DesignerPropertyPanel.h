@@ -62,6 +62,7 @@ private:
     QComboBox *m_hAlign = nullptr;
     QComboBox *m_vAlign = nullptr;
     QCheckBox *m_wrap = nullptr;
+    QCheckBox *m_grow = nullptr;
     QCheckBox *m_frameLeft = nullptr;
     QCheckBox *m_frameTop = nullptr;
     QCheckBox *m_frameRight = nullptr;

@@ -4,6 +4,7 @@
 #include "DesignerScene.h"
 #include "app/DialogSeam.h"
 #include "data/Messages.h"
+#include "data/report/ReportCheck.h"
 #include "data/report/ReportDefaults.h"
 #include "uFrmReportPreview.h"
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
@@ -80,12 +82,19 @@ TFrmReportDesign::TFrmReportDesign(ReportTemplate tpl, report::ReportRequest req
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_problemsTitle = new QLabel(QStringLiteral("表达式错误（按当前数据检查）："), this);
+    m_problemsTitle->setObjectName(QStringLiteral("lblProblems"));
+    m_problems = new QListWidget(this);
+    m_problems->setObjectName(QStringLiteral("lstProblems"));
+    m_problems->setMaximumHeight(90);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addWidget(splitter, 1);
+    layout->addWidget(m_problemsTitle);
+    layout->addWidget(m_problems);
     layout->addWidget(m_status);
 
     connect(m_scene, &ReportDesignScene::elementsEdited, this, &TFrmReportDesign::takeSceneEdits);
@@ -209,6 +218,16 @@ void TFrmReportDesign::applyTemplate(const ReportTemplate &tpl, const QStringLis
     m_scene->setTemplate(m_tpl, select, selectBand);
     m_applying = false;
     selectionChanged();
+    listProblems();
+}
+
+void TFrmReportDesign::listProblems()
+{
+    const QStringList problems = report::templateProblems(m_tpl, m_request.input());
+    m_problems->clear();
+    m_problems->addItems(problems);
+    m_problemsTitle->setVisible(!problems.isEmpty());
+    m_problems->setVisible(!problems.isEmpty());
 }
 
 void TFrmReportDesign::selectItem(const QString &name)

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QLabel;
+class QListWidget;
 class QToolButton;
 class QUndoStack;
 
@@ -68,6 +69,7 @@ private:
     void selectionChanged();
     void insertFromList(const QString &text);
     void dropped(const QString &text, const QPointF &scenePos);
+    void listProblems();
 
     report::ReportTemplate m_tpl;
     report::ReportRequest m_request;
@@ -79,6 +81,8 @@ private:
     DesignerPropertyPanel *m_panel = nullptr;
     QWidget *m_bar = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_problemsTitle = nullptr;
+    QListWidget *m_problems = nullptr;
     bool m_applying = false;
 };
 

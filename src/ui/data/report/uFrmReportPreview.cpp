@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -82,11 +83,24 @@ TFrmReportPreview::TFrmReportPreview(report::ReportDocument doc, const QString &
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setWidget(m_view);
 
+    // Expression errors print as "#ERR: …" on the paper; listed here, the
+    // template can be mended before anything is printed.
+    auto *problemsTitle = new QLabel(QStringLiteral("报表模板中的表达式有错误（打印为 #ERR），请在报表设计中修改："), this);
+    problemsTitle->setObjectName(QStringLiteral("lblProblems"));
+    m_problems = new QListWidget(this);
+    m_problems->setObjectName(QStringLiteral("lstProblems"));
+    m_problems->addItems(m_doc.errors);
+    m_problems->setMaximumHeight(90);
+    problemsTitle->setVisible(!m_doc.errors.isEmpty());
+    m_problems->setVisible(!m_doc.errors.isEmpty());
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addWidget(m_scroll, 1);
+    layout->addWidget(problemsTitle);
+    layout->addWidget(m_problems);
 
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) { setCurrentPage(page - 1); });
     connect(m_zoomBox, &QComboBox::activated, this, &TFrmReportPreview::zoomComboChosen);

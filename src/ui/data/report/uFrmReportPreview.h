@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
@@ -63,6 +64,7 @@ private:
     QLabel *m_pageCount = nullptr;
     QComboBox *m_zoomBox = nullptr;
     QWidget *m_bar = nullptr;
+    QListWidget *m_problems = nullptr;
 };
 
 } // namespace velmora::ui
