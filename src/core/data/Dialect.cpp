@@ -17,6 +17,22 @@ QString beginWriteStatement(Engine engine)
     return engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
 
+QString transactionLockStatement(Engine engine)
+{
+    return engine == Engine::PostgreSQL ? QStringLiteral("select pg_advisory_xact_lock(?)") : QString();
+}
+
+qint64 transactionLockKey(const QString &name)
+{
+    // FNV-1a over UTF-8: qHash is seeded per process.
+    quint64 h = 1469598103934665603ull;
+    for (char c : name.toUtf8()) {
+        h ^= quint8(c);
+        h *= 1099511628211ull;
+    }
+    return qint64(h);
+}
+
 QString caseInsensitiveLike(Engine engine)
 {
     return engine == Engine::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");

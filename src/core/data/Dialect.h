@@ -15,6 +15,13 @@ QString driverFor(Engine engine);
 // on one file queue on the busy timeout instead of failing mid-transaction.
 QString beginWriteStatement(Engine engine);
 
+// Statement that holds a lock on key until the transaction ends, serialising
+// writers that take the same key (one parameter: the key). Empty on SQLite,
+// where the write transaction already holds the only write lock.
+QString transactionLockStatement(Engine engine);
+// A key for transactionLockStatement, the same in every process.
+qint64 transactionLockKey(const QString &name);
+
 // LIKE that ignores the case of Latin letters on both engines.
 QString caseInsensitiveLike(Engine engine);
 

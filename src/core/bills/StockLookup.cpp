@@ -1,0 +1,120 @@
+#include "StockLookup.h"
+#include "BillKinds.h"
+#include "BillsDetail.h"
+#include <QSqlQuery>
+
+namespace velmora::bills {
+
+namespace {
+
+QString catalogueOf(int stockClass)
+{
+    return stockClass == kMaterialStock ? QStringLiteral("t_goods") : QStringLiteral("Product");
+}
+
+QString placeholders(qsizetype n)
+{
+    QStringList marks(n, QStringLiteral("?"));
+    return marks.join(u',');
+}
+
+// Movements of the class's kinds, the bill on screen left out. Raw-material
+// stock takes material lines only: a requisition's product line may carry a
+// code that is also a material code. The cross join keeps SQLite walking the
+// item's lines (covering index) rather than every bill of four kinds.
+QString movementSql(int stockClass, const QString &codeCondition)
+{
+    return QStringLiteral("select d.F_GoodCode as code, d.F_Amount * m.F_OperFlag as qty "
+                          "from depotD d cross join depotM m "
+                          "where m.F_Code = d.F_Code and %1 and m.F_Flag in (?,?,?,?) and d.F_Code <> ?%2")
+        .arg(codeCondition,
+             stockClass == kMaterialStock ? QStringLiteral(" and coalesce(d.F_flag, 0) <> 1") : QString());
+}
+
+QVariantList kindBinds(int stockClass)
+{
+    QVariantList binds;
+    for (int k : kindsOfClass(stockClass))
+        binds << k;
+    return binds;
+}
+
+} // namespace
+
+double CurrentStock(data::DataModule &dm, const QString &code, const QString &bill, int stockClass, bool *ok)
+{
+    const int cls = stockClass == kMaterialStock ? kMaterialStock : kProductStock;
+    const QString sql =
+        QStringLiteral("select coalesce((select sum(F_amount) from %1 where F_flag = ? and F_code = ? and F_code <> ''), 0) "
+                       "+ coalesce((select sum(s.qty) from (%2) s), 0)")
+            .arg(catalogueOf(cls), movementSql(cls, QStringLiteral("d.F_GoodCode = ?")));
+    QVariantList binds{false, detail::nz(code), detail::nz(code)};
+    binds << kindBinds(cls) << detail::nz(bill);
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    const bool opened = data::DataModule::run(q, sql, binds) && q.next();
+    if (ok)
+        *ok = opened;
+    return opened ? q.value(0).toDouble() : 0.0;
+}
+
+QHash<QString, double> CurrentStocks(data::DataModule &dm, const QStringList &codes, const QString &bill,
+                                     int stockClass, bool *ok)
+{
+    QHash<QString, double> result;
+    QStringList unique;
+    for (const QString &c : codes) {
+        if (!result.contains(c)) {
+            result.insert(c, 0.0);
+            unique << c;
+        }
+    }
+    if (ok)
+        *ok = true;
+    if (unique.isEmpty())
+        return result;
+    const int cls = stockClass == kMaterialStock ? kMaterialStock : kProductStock;
+    const QString in = placeholders(unique.size());
+    const QString sql = QStringLiteral("select s.code, sum(s.qty) from ("
+                                       "select F_code as code, F_amount as qty from %1 "
+                                       "where F_flag = ? and F_code in (%2) and F_code <> '' "
+                                       "union all %3) s group by s.code")
+                            .arg(catalogueOf(cls), in, movementSql(cls, QStringLiteral("d.F_GoodCode in (%1)").arg(in)));
+    QVariantList binds{false};
+    for (const QString &c : unique)
+        binds << detail::nz(c);
+    for (const QString &c : unique)
+        binds << detail::nz(c);
+    binds << kindBinds(cls) << detail::nz(bill);
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    if (!data::DataModule::run(q, sql, binds)) {
+        if (ok)
+            *ok = false;
+        return result;
+    }
+    while (q.next())
+        result[q.value(0).toString()] = q.value(1).toDouble();
+    return result;
+}
+
+bool BillTotals(data::DataModule &dm, const QString &bill, double *amount, double *totalPrice)
+{
+    if (detail::totalsFailureForTest())
+        return false;
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    if (!data::DataModule::run(q,
+                               QStringLiteral("select coalesce(sum(F_amount), 0), coalesce(sum(F_TotalPrice), 0) "
+                                              "from depotD where F_Code = ? and F_flag = 0"),
+                               {detail::nz(bill.trimmed())})
+        || !q.next())
+        return false;
+    if (amount)
+        *amount = q.value(0).toDouble();
+    if (totalPrice)
+        *totalPrice = q.value(1).toDouble();
+    return true;
+}
+
+} // namespace velmora::bills
