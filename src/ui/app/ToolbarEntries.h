@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 namespace velmora::ui {
 
@@ -55,5 +56,10 @@ QHash<QString, QAction *> buildToolbar(Window *window, QWidget *host, const QLis
     bar->addStretch();
     return actions;
 }
+
+// Drop-downs of the print variants on the "tbPrint" and "tbSet" buttons of
+// host (pmPrint, pmDesign); each entry runs its variant's number.
+void addVariantMenus(QWidget *host, const QStringList &printCaptions, const QStringList &designCaptions,
+                     const std::function<void(int)> &print, const std::function<void(int)> &design);
 
 } // namespace velmora::ui

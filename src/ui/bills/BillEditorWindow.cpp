@@ -234,20 +234,12 @@ QWidget *BillEditorWindow::buildToolbar()
     auto *host = new QWidget(this);
     m_actions = ui::buildToolbar(this, host, m_desc.toolbar);
     if (m_desc.reports.size() > 1) {
-        auto *printMenu = new QMenu(this);
-        printMenu->setObjectName(QStringLiteral("pmPrint"));
-        auto *designMenu = new QMenu(this);
-        designMenu->setObjectName(QStringLiteral("pmDesign"));
-        for (int i = 0; i < m_desc.reports.size(); ++i) {
-            printMenu->addAction(m_desc.reports[i].printCaption, this, [this, i] { printReport(i); });
-            designMenu->addAction(m_desc.reports[i].designCaption, this, [this, i] { designReport(i); });
+        QStringList prints, designs;
+        for (const BillReport &r : m_desc.reports) {
+            prints << r.printCaption;
+            designs << r.designCaption;
         }
-        for (auto [name, menu] : {std::pair{"tbPrint", printMenu}, std::pair{"tbSet", designMenu}}) {
-            if (auto *b = host->findChild<QToolButton *>(QLatin1String(name))) {
-                b->setMenu(menu);
-                b->setPopupMode(QToolButton::MenuButtonPopup);
-            }
-        }
+        addVariantMenus(host, prints, designs, [this](int i) { printReport(i); }, [this](int i) { designReport(i); });
     }
     // Esc cancels an edit, otherwise closes.
     auto *esc = new QAction(this);

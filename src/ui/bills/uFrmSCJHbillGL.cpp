@@ -26,19 +26,26 @@ BillHeader asHeader(const PlanHeader &p)
     return h;
 }
 
+// Plan lines and bill lines share their fields but the remark's name.
+template<class To, class From> To copyLine(const From &f)
+{
+    To t;
+    t.id = f.id;
+    t.code = f.code;
+    t.goodCode = f.goodCode;
+    t.goodName = f.goodName;
+    t.type = f.type;
+    t.spec = f.spec;
+    t.unit = f.unit;
+    t.amount = f.amount;
+    t.price = f.price;
+    t.totalPrice = f.totalPrice;
+    return t;
+}
+
 BillLine asLine(const PlanLine &p)
 {
-    BillLine l;
-    l.id = p.id;
-    l.code = p.code;
-    l.goodCode = p.goodCode;
-    l.goodName = p.goodName;
-    l.type = p.type;
-    l.spec = p.spec;
-    l.unit = p.unit;
-    l.amount = p.amount;
-    l.price = p.price;
-    l.totalPrice = p.totalPrice;
+    BillLine l = copyLine<BillLine>(p);
     l.mem = p.memo;
     return l;
 }
@@ -57,17 +64,7 @@ PlanDraft asPlan(const BillDraft &d)
     p.auditer = d.auditer;
     p.deletedLineIds = d.deletedLineIds;
     for (const BillLine &l : d.lines) {
-        PlanLine pl;
-        pl.id = l.id;
-        pl.code = l.code;
-        pl.goodCode = l.goodCode;
-        pl.goodName = l.goodName;
-        pl.type = l.type;
-        pl.spec = l.spec;
-        pl.unit = l.unit;
-        pl.amount = l.amount;
-        pl.price = l.price;
-        pl.totalPrice = l.totalPrice;
+        PlanLine pl = copyLine<PlanLine>(l);
         pl.memo = l.mem;
         p.lines << pl;
     }

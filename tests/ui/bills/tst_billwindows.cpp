@@ -17,6 +17,7 @@
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
@@ -150,6 +151,17 @@ void TstBillWindows::emptyDayShowsABlankHeader()
         press(&w, b);
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(w.mode(), BillEditorWindow::Mode::Browsing);
+
+    // Three print and three design variants in the drop-downs; plans print one.
+    for (const auto &[button, first] : {std::pair{"tbPrint", QStringLiteral("打印原材料入库单")},
+                                        std::pair{"tbSet", QStringLiteral("设置原材料入库单")}}) {
+        QMenu *menu = child<QToolButton>(&w, button)->menu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 3);
+        QCOMPARE(menu->actions().first()->text(), first);
+    }
+    TFrmSCJHbillGL plan;
+    QVERIFY(!child<QToolButton>(&plan, "tbPrint")->menu());
 }
 
 void TstBillWindows::newBillStoresOnlyTheMaterialLine()
