@@ -242,6 +242,12 @@ void LineGrid::setEditing(bool on)
     view()->viewport()->update();
 }
 
+void LineGrid::setLineActionTexts(const QString &add, const QString &remove)
+{
+    m_addLine->setText(add);
+    m_deleteLine->setText(remove);
+}
+
 void LineGrid::runPick()
 {
     if (m_editing && m_pick) {

@@ -53,6 +53,8 @@ public:
     void setEditing(bool on);
     bool isEditing() const { return m_editing; }
     QAction *addLineAction() const { return m_addLine; }
+    // Captions of the two line entries of the grid's menu ("增行", "删行").
+    void setLineActionTexts(const QString &add, const QString &remove);
     QAction *deleteLineAction() const { return m_deleteLine; }
 
     // Hands an open cell editor's text to its line now (before a save or a
