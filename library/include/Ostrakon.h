@@ -64,6 +64,9 @@ typedef void (*OstrakonFoundFn)(const char *path, void *context);
  * Needs the caller's QApplication; without one nothing is shown and a question
  * answers 2, anything else 1. */
 OSTRAKON_API int ShowMess(const char *text, int kind);
+/* ShowMess with a title of the caller's; a null or empty title gives the
+ * kind's own. */
+OSTRAKON_API int ShowMessTitled(const char *text, int kind, const char *title);
 
 /* Sizes and places a QWidget window (passed as QWidget *) by kind. */
 OSTRAKON_API void DispFormPos(void *widget, int kind);

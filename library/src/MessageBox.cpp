@@ -35,6 +35,11 @@ MessageStyle styleOf(int kind)
 
 extern "C" OSTRAKON_API int ShowMess(const char *text, int kind)
 {
+    return ShowMessTitled(text, kind, nullptr);
+}
+
+extern "C" OSTRAKON_API int ShowMessTitled(const char *text, int kind, const char *title)
+{
     // Without a widget application (or off its thread) no box can be shown;
     // an unasked question must not count as consent.
     const int unanswered = kind == OSTRAKON_MSG_QUESTION ? OSTRAKON_ANSWER_CANCEL : OSTRAKON_ANSWER_OK;
@@ -46,7 +51,8 @@ extern "C" OSTRAKON_API int ShowMess(const char *text, int kind)
 
     const MessageStyle style = styleOf(kind);
     // On the heap: the owner window may be destroyed while the box runs.
-    QPointer<QMessageBox> box = new QMessageBox(style.icon, QString::fromUtf8(style.title),
+    const char *caption = title && *title ? title : style.title;
+    QPointer<QMessageBox> box = new QMessageBox(style.icon, QString::fromUtf8(caption),
                                                 QString::fromUtf8(text ? text : ""), style.buttons,
                                                 QApplication::activeWindow());
     box->setDefaultButton(QMessageBox::Ok);

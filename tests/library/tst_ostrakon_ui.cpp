@@ -91,6 +91,8 @@ private slots:
     void showMess_data();
     void showMess();
     void showMessOwnedByActiveWindow();
+    void showMessTitled_data();
+    void showMessTitled();
     void placementRule_data();
     void placementRule();
     void dispFormPosCentresDialogOnMainWindow();
@@ -107,6 +109,7 @@ private slots:
 private:
     void *m_library = nullptr;
     decltype(&ShowMess) m_showMess = nullptr;
+    decltype(&ShowMessTitled) m_showMessTitled = nullptr;
     decltype(&DispFormPos) m_dispFormPos = nullptr;
     decltype(&GetExpressionValue) m_expression = nullptr;
 };
@@ -116,9 +119,10 @@ void TstOstrakonUi::initTestCase()
     m_library = dlopen(OSTRAKON_PATH, RTLD_NOW | RTLD_LOCAL);
     QVERIFY2(m_library, dlerror());
     m_showMess = reinterpret_cast<decltype(&ShowMess)>(dlsym(m_library, "ShowMess"));
+    m_showMessTitled = reinterpret_cast<decltype(&ShowMessTitled)>(dlsym(m_library, "ShowMessTitled"));
     m_dispFormPos = reinterpret_cast<decltype(&DispFormPos)>(dlsym(m_library, "DispFormPos"));
     m_expression = reinterpret_cast<decltype(&GetExpressionValue)>(dlsym(m_library, "GetExpressionValue"));
-    QVERIFY(m_showMess && m_dispFormPos && m_expression);
+    QVERIFY(m_showMess && m_showMessTitled && m_dispFormPos && m_expression);
 }
 
 void TstOstrakonUi::cleanupTestCase()
@@ -179,6 +183,26 @@ void TstOstrakonUi::showMessOwnedByActiveWindow()
     QCOMPARE(m_showMess("保存成功", 0), 1);
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().owner, &window);
+}
+
+void TstOstrakonUi::showMessTitled_data()
+{
+    QTest::addColumn<QByteArray>("title"); // null: none given
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("own title") << QByteArray("系统提示") << "系统提示";
+    QTest::newRow("empty title") << QByteArray("") << "询问信息";
+    QTest::newRow("no title") << QByteArray() << "询问信息";
+}
+
+void TstOstrakonUi::showMessTitled()
+{
+    QFETCH(QByteArray, title);
+    QFETCH(QString, shown);
+    BoxAnswerer answerer(Reply::Cancel);
+    QCOMPARE(m_showMessTitled("真的要删除吗？", 1, title.isNull() ? nullptr : title.constData()), 2);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, shown);
+    QCOMPARE(answerer.seen.first().icon, QMessageBox::Question);
 }
 
 void TstOstrakonUi::placementRule_data()

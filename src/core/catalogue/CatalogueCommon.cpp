@@ -85,6 +85,11 @@ ListQuery goodsPickerQuery(data::Engine engine, const QString &select, const Pic
     return q;
 }
 
+QVariantList openingValueBinds(double amount, double price)
+{
+    return {amount, price, amount * price};
+}
+
 SaveResult refuse(const QString &text, int kind, const QString &focus)
 {
     SaveResult r;
@@ -184,3 +189,14 @@ qint64 key(const QSqlRecord &r)
 }
 
 } // namespace velmora::catalogue::detail
+
+namespace velmora::catalogue {
+
+QString categoryChangeShortfall(int chosen, int changed)
+{
+    if (changed >= chosen)
+        return {};
+    return QStringLiteral("有 %1 条资料的类型未能更改，可能已被其他用户删除，请刷新后重试！").arg(chosen - changed);
+}
+
+} // namespace velmora::catalogue

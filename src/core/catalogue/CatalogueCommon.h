@@ -37,6 +37,14 @@ inline const QString kNothingToEdit = QStringLiteral("此表为空，没有记�
 inline const QString kSaveGridQuestion = QStringLiteral("真的要保存当前网格设置吗？");
 // The old code of a row not yet stored.
 inline const QString kNewRowCode = QStringLiteral("tempcode");
+// The row an editor was opened on, or moved to, is gone (another workstation).
+inline const QString kRecordGone = QStringLiteral("当前记录已不存在，可能已被其他用户删除！");
+// Title of the delete questions of the material and partner lists.
+inline const QString kSystemPromptTitle = QStringLiteral("系统提示");
+
+// Bulk category change: what to tell when some chosen rows were not changed
+// (deleted meanwhile, or refused); empty when all were.
+QString categoryChangeShortfall(int chosen, int changed);
 
 class PickerSession;
 struct PickerFilter;
@@ -86,6 +94,13 @@ ListQuery goodsPickerQuery(data::Engine engine, const QString &select, const Pic
                            const PickerFilter &filter);
 
 SaveResult refuse(const QString &text, int kind, const QString &focus = {});
+
+// F_totalprice in an update: amount × price, but the stored figure while
+// amount and price stay as stored, so an edit of other fields does not
+// recompute (and round) it. Binds: openingValueBinds.
+inline const QString kOpeningValueUpdate =
+    QStringLiteral("case when F_amount = ? and F_price = ? then F_totalprice else ? end");
+QVariantList openingValueBinds(double amount, double price);
 
 // How a save finds the row already holding its code, and what it says when
 // that is not the row being edited.

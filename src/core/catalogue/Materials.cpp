@@ -15,9 +15,12 @@ const QString kCodeEmpty = QStringLiteral("当前材料编号不能为空！");
 const QString kCodeTaken = QStringLiteral("材料编号重复，请重新输入！");
 const QString kCodeField = QStringLiteral("edtCode");
 
-// Kinds of the raw-material bills (receipt, issue, requisition, return).
+// Material lines of the raw-material bills (receipt, issue, requisition,
+// return); the product line of a requisition or return (F_flag 1) carries a
+// product code, which may equal a material code.
 const QString kMaterialBills =
-    QStringLiteral("F_Code in (select m.F_Code from depotM m where m.F_Flag in (1, -1, -2, 2))");
+    QStringLiteral("coalesce(F_flag, 0) <> 1 "
+                   "and F_Code in (select m.F_Code from depotM m where m.F_Flag in (1, -1, -2, 2))");
 } // namespace
 
 MaterialRecord materialFromRecord(const QSqlRecord &r)
@@ -123,22 +126,23 @@ SaveResult saveMaterial(data::DataModule &dm, const MaterialRecord &rec, qint64 
     const QString address = field(rec.address);
     const QString unit = field(rec.unit);
     const QVariantList values{code, name, field(rec.pyCode), spec, type, address, rec.hDepot, rec.dDepot,
-                              rec.price1, rec.price2, rec.amount, unit, rec.price,
-                              openingValue(rec.amount, rec.price), nz(rec.memo), rec.stopped};
+                              rec.price1, rec.price2, rec.amount, unit, rec.price};
+    const QVariantList tail{nz(rec.memo), rec.stopped};
     if (editing)
         ok = detail::exec(q,
                           QStringLiteral("update t_goods set F_code = ?, F_name = ?, F_PYcode = ?, F_spec = ?, "
                                          "F_type = ?, F_address = ?, F_Hdepot = ?, F_Ddepot = ?, F_price1 = ?, "
-                                         "F_price2 = ?, F_amount = ?, F_unit = ?, F_price = ?, F_totalprice = ?, "
-                                         "F_Memo1 = ?, F_Flag = ? where F_ID = ?"),
-                          values + QVariantList{editId});
+                                         "F_price2 = ?, F_amount = ?, F_unit = ?, F_price = ?, F_totalprice = ")
+                              + detail::kOpeningValueUpdate
+                              + QStringLiteral(", F_Memo1 = ?, F_Flag = ? where F_ID = ?"),
+                          values + detail::openingValueBinds(rec.amount, rec.price) + tail + QVariantList{editId});
     else
         ok = detail::exec(q,
                           QStringLiteral("insert into t_goods(F_code, F_name, F_PYcode, F_spec, F_type, F_address, "
                                          "F_Hdepot, F_Ddepot, F_price1, F_price2, F_amount, F_unit, F_price, "
                                          "F_totalprice, F_Memo1, F_Flag) "
                                          "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          values);
+                          values + QVariantList{openingValue(rec.amount, rec.price)} + tail);
     if (auto refused = detail::checkRowWrite(q, ok, dm.engine(), *tx, clash))
         return *refused;
     const qint64 id = detail::savedId(q, clash, &ok);

@@ -58,7 +58,8 @@ QString materialCountText(int n); // "记录数：{n}"
 
 // Edit dialog "确定". editId 0 saves a new material; otherwise the row with
 // that key. A changed code and the new descriptive values reach
-// bill-of-materials lines and raw-material bill lines.
+// bill-of-materials lines and the material lines of raw-material bills.
+// 金额 is 单价 × 期初数量; an edit that leaves both keeps the stored figure.
 SaveResult saveMaterial(data::DataModule &dm, const MaterialRecord &rec, qint64 editId = 0);
 
 QString materialDeleteQuestion(const QString &name);
@@ -66,7 +67,7 @@ QString materialDeleteQuestion(const QString &name);
 bool deleteMaterial(data::DataModule &dm, qint64 id);
 
 // Bulk category change; rows that cannot be stored are skipped. Returns the
-// number of rows changed.
+// number of rows changed (categoryChangeShortfall tells the rest).
 inline const QString kMaterialTypeQuestion = QStringLiteral("真的要改变当前所选商品的类型吗？");
 inline const QString kNoRowsForTypeChange = QStringLiteral("请选择需要更改类型的货品资料！");
 inline const QString kTypeNameEmpty = QStringLiteral("商品类型名称不能为空！");

@@ -3,7 +3,6 @@
 #include "PriceLookup.h"
 #include "data/Messages.h"
 #include "data/Transaction.h"
-#include <QSet>
 #include <QSqlQuery>
 
 namespace velmora::catalogue {
@@ -95,8 +94,11 @@ ListQuery productListQuery(data::Engine engine, const ProductSearch &search)
 
 ListQuery bomLinesQuery(const QString &productCode)
 {
-    return {QStringLiteral("select * from ProductDetail where F_mainCode = ? order by F_goodCode, F_ID"),
-            {nz(productCode)}};
+    // A product without a code owns no lines: lines under a blank code belong
+    // to no product in particular.
+    return {QStringLiteral("select * from ProductDetail where F_mainCode = ? and F_mainCode <> '' "
+                           "order by F_goodCode, F_ID"),
+            {field(productCode)}};
 }
 
 QList<BomLine> loadBomLines(data::DataModule &dm, const QString &productCode)
@@ -152,22 +154,23 @@ QString bomLineDeleteQuestion(const QString &materialName)
 }
 
 namespace {
-bool writeLines(QSqlQuery &q, const QString &code, const QList<BomLine> &lines)
+const QString kBomLineGone =
+    QStringLiteral("保存失败：物料清单中有原料已被其他用户删除，请重新打开该产品后再修改！");
+
+// Deletes the lines the user removed (and stored lines cleared of their
+// material code); lines another workstation added meanwhile stay. A line to
+// update that is gone fails the save. A refusal on failure.
+std::optional<SaveResult> writeLines(QSqlQuery &q, const QString &code, const QList<BomLine> &lines,
+                                     const QList<qint64> &removedLines)
 {
-    QSet<qint64> kept;
+    QList<qint64> removed = removedLines;
     for (const BomLine &l : lines)
-        if (l.id > 0 && !l.goodCode.trimmed().isEmpty())
-            kept.insert(l.id);
-    // Stored lines the dialog removed, or whose material code was cleared.
-    QList<qint64> stored;
-    if (!detail::exec(q, QStringLiteral("select F_ID from ProductDetail where F_mainCode = ?"), {code}))
-        return false;
-    while (q.next())
-        stored << q.value(0).toLongLong();
-    for (qint64 id : stored)
-        if (!kept.contains(id)
-            && !detail::exec(q, QStringLiteral("delete from ProductDetail where F_ID = ?"), {id}))
-            return false;
+        if (l.id > 0 && l.goodCode.trimmed().isEmpty())
+            removed << l.id;
+    for (qint64 id : std::as_const(removed))
+        if (!detail::exec(q, QStringLiteral("delete from ProductDetail where F_ID = ? and F_mainCode = ?"),
+                          {id, code}))
+            return refuse(kSaveFailed, MsgError);
     for (const BomLine &l : lines) {
         if (l.goodCode.trimmed().isEmpty())
             continue;
@@ -189,23 +192,29 @@ bool writeLines(QSqlQuery &q, const QString &code, const QList<BomLine> &lines)
                                              "F_totalprice, F_Memo1) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                               values);
         if (!ok)
-            return false;
+            return refuse(kSaveFailed, MsgError);
+        if (l.id > 0 && q.numRowsAffected() < 1)
+            return refuse(kBomLineGone, MsgError);
     }
-    return true;
+    return std::nullopt;
 }
 } // namespace
 
 SaveResult saveProduct(data::DataModule &dm, const ProductRecord &rec, const QList<BomLine> &lines,
-                       qint64 editId)
+                       qint64 editId, const QList<qint64> &removedLines)
 {
     const bool editing = editId > 0;
     QSqlQuery q(dm.db());
     bool ok = false;
     QString code = field(rec.code);
-    // The code is read-only while editing.
+    // The code is read-only while editing, unless the product has none yet
+    // (an import may leave it empty): then the dialog gives it one.
+    QString stored;
     if (editing
-        && !detail::readStoredCode(q, QStringLiteral("select F_code from Product where F_ID = ?"), editId, &code))
+        && !detail::readStoredCode(q, QStringLiteral("select F_code from Product where F_ID = ?"), editId, &stored))
         return refuse(kSaveFailed, MsgError);
+    if (!stored.isEmpty())
+        code = stored;
     if (code.isEmpty())
         return refuse(kCodeEmpty, MsgInfo, kCodeField);
 
@@ -219,28 +228,29 @@ SaveResult saveProduct(data::DataModule &dm, const ProductRecord &rec, const QLi
     const QString type = field(rec.type);
     const QString spec = field(rec.spec);
     const QString unit = field(rec.unit);
-    const QVariantList values{field(rec.pyCode), code, name, type, spec, rec.amount, unit, rec.price,
-                              rec.amount * rec.price, rec.price1, rec.price2, rec.deptUp, rec.deptDown,
-                              nz(rec.memo), rec.stopped};
+    const QVariantList head{field(rec.pyCode), code, name, type, spec, rec.amount, unit, rec.price};
+    const QVariantList tail{rec.price1, rec.price2, rec.deptUp, rec.deptDown, nz(rec.memo), rec.stopped};
     if (editing)
         ok = detail::exec(q,
                           QStringLiteral("update Product set F_PYcode = ?, F_code = ?, F_name = ?, F_type = ?, "
-                                         "F_spec = ?, F_amount = ?, F_unit = ?, F_price = ?, F_totalprice = ?, "
-                                         "F_price1 = ?, F_price2 = ?, F_deptUp = ?, F_deptDown = ?, F_Memo1 = ?, "
-                                         "F_flag = ? where F_ID = ?"),
-                          values + QVariantList{editId});
+                                         "F_spec = ?, F_amount = ?, F_unit = ?, F_price = ?, F_totalprice = ")
+                              + detail::kOpeningValueUpdate
+                              + QStringLiteral(", F_price1 = ?, F_price2 = ?, F_deptUp = ?, F_deptDown = ?, "
+                                               "F_Memo1 = ?, F_flag = ? where F_ID = ?"),
+                          head + detail::openingValueBinds(rec.amount, rec.price) + tail + QVariantList{editId});
     else
         ok = detail::exec(q,
                           QStringLiteral("insert into Product(F_PYcode, F_code, F_name, F_type, F_spec, F_amount, "
                                          "F_unit, F_price, F_totalprice, F_price1, F_price2, F_deptUp, "
                                          "F_deptDown, F_Memo1, F_flag) "
                                          "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          values);
+                          head + QVariantList{openingValue(rec.amount, rec.price)} + tail);
     if (auto refused = detail::checkRowWrite(q, ok, dm.engine(), *tx, clash))
         return *refused;
     const qint64 id = detail::savedId(q, clash, &ok);
     if (ok)
-        ok = writeLines(q, code, lines);
+        if (auto refused = writeLines(q, code, lines, removedLines))
+            return *refused;
     if (ok && editing) {
         // Launches, the product line of requisitions and returns, and product
         // receipts and issues; sales and plan lines keep their copies.
@@ -264,19 +274,24 @@ QString productDeleteQuestion(const QString &code)
     return QStringLiteral("真的要删除当前产品编号为%1产品吗？").arg(code);
 }
 
-SaveResult deleteProduct(data::DataModule &dm, const QString &code)
+SaveResult deleteProduct(data::DataModule &dm, qint64 id)
 {
     data::Transaction tx(dm.db());
     QSqlQuery q(dm.db());
-    const bool ok = tx.isActive()
-        && detail::exec(q, QStringLiteral("delete from Product where F_code = ?"), {nz(code)})
-        && detail::exec(q, QStringLiteral("delete from ProductDetail where F_mainCode = ?"), {nz(code)})
-        && tx.commit();
-    if (!ok)
+    QString code;
+    // Lines go by code, and only under a real one: blank codes are shared by
+    // rows that have none yet.
+    bool ok = tx.isActive()
+        && detail::readStoredCode(q, QStringLiteral("select F_code from Product where F_ID = ?"), id, &code)
+        && detail::exec(q, QStringLiteral("delete from Product where F_ID = ?"), {id});
+    if (ok && !code.isEmpty())
+        ok = detail::exec(q, QStringLiteral("delete from ProductDetail where F_mainCode = ?"), {code});
+    if (!ok || !tx.commit())
         return refuse(kDeleteFailed, MsgError);
     SaveResult r;
     r.ok = true;
     r.code = code;
+    r.id = id;
     return r;
 }
 

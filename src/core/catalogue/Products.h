@@ -77,17 +77,21 @@ BomLine bomLineFromMaterial(data::DataModule &dm, const MaterialRecord &material
 inline const QString kBomZeroAmount = QStringLiteral("对不起，材料数量不能为零！");
 QString bomLineDeleteQuestion(const QString &materialName);
 
-// TFrmProductEdit "确定": the product and its whole line list in one
-// transaction. editId 0 stores a new product. lines is the list as the
-// dialog holds it: lines with a blank material code are dropped, stored
-// lines missing from it are deleted. In edit mode the code is the stored
-// one, and launches and product bill lines get the new descriptive values.
+// TFrmProductEdit "确定": the product and its line list in one transaction.
+// editId 0 stores a new product. lines is the list as the dialog holds it:
+// lines with a blank material code are dropped (deleted when stored);
+// removedLines are the stored lines the user removed. Other stored lines
+// stay (another workstation may have added them); a line to update that is
+// gone fails the save. In edit mode the code is the stored one (unless it is
+// blank), and launches and product bill lines get the new descriptive values.
+// 金额 is 单价 × 期初数量; an edit that leaves both keeps the stored figure.
 SaveResult saveProduct(data::DataModule &dm, const ProductRecord &rec, const QList<BomLine> &lines,
-                       qint64 editId = 0);
+                       qint64 editId = 0, const QList<qint64> &removedLines = {});
 
 QString productDeleteQuestion(const QString &code);
-// The product and its bill of materials, in one transaction.
-SaveResult deleteProduct(data::DataModule &dm, const QString &code);
+// The row with this key and, under a non-blank code, its bill of materials,
+// in one transaction.
+SaveResult deleteProduct(data::DataModule &dm, qint64 id);
 
 inline const QString kProductTypeQuestion = QStringLiteral("真的要改变当前所选货品的类型吗？");
 int changeProductTypes(data::DataModule &dm, const QList<qint64> &ids, const QString &path);

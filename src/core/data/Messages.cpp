@@ -10,10 +10,10 @@ MessageResponder &responder()
 }
 } // namespace
 
-int showMessage(const QString &text, int kind)
+int showMessage(const QString &text, int kind, const QString &title)
 {
     if (responder())
-        return responder()(text, kind);
+        return responder()(text, kind, title);
     qWarning().noquote() << "message:" << text;
     return AnswerOk;
 }
@@ -23,8 +23,8 @@ void setMessageResponder(MessageResponder r) { responder() = std::move(r); }
 ScopedMessageResponder::ScopedMessageResponder(QList<int> answers)
     : m_answers(std::move(answers)), m_previous(responder())
 {
-    responder() = [this](const QString &text, int kind) {
-        m_shown.append({text, kind});
+    responder() = [this](const QString &text, int kind, const QString &title) {
+        m_shown.append({text, kind, title});
         return m_answers.isEmpty() ? int(AnswerOk) : m_answers.takeFirst();
     };
 }

@@ -10,11 +10,13 @@ namespace velmora {
 enum MessageKind { MsgInfo = 0, MsgQuestion = 1, MsgWarning = 2, MsgError = 3 };
 enum MessageAnswer { AnswerOk = 1, AnswerCancel = 2 };
 
-using MessageResponder = std::function<int(const QString &text, int kind)>;
+// title empty: the kind's own title.
+using MessageResponder = std::function<int(const QString &text, int kind, const QString &title)>;
 
 // Every message of the program passes here; the program routes it to the
-// shared library's message box, tests to a scripted responder.
-int showMessage(const QString &text, int kind = MsgError);
+// shared library's message box, tests to a scripted responder. A few
+// questions carry a title of their own.
+int showMessage(const QString &text, int kind = MsgError, const QString &title = {});
 void setMessageResponder(MessageResponder responder);
 
 // Records every message and answers from a script (OK when the script runs out).
@@ -23,7 +25,7 @@ class ScopedMessageResponder
 public:
     explicit ScopedMessageResponder(QList<int> answers = {});
     ~ScopedMessageResponder();
-    struct Shown { QString text; int kind; };
+    struct Shown { QString text; int kind; QString title; };
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
     void clear() { m_shown.clear(); }

@@ -7,7 +7,9 @@ namespace velmora::ui {
 
 void installLibraryMessages()
 {
-    setMessageResponder([](const QString &text, int kind) { return ShowMess(text.toUtf8().constData(), kind); });
+    setMessageResponder([](const QString &text, int kind, const QString &title) {
+        return ShowMessTitled(text.toUtf8().constData(), kind, title.toUtf8().constData());
+    });
 }
 
 void dispFormPos(QWidget *window, int kind) { DispFormPos(window, kind); }

@@ -31,61 +31,89 @@
 namespace velmora::ui::editing {
 
 namespace {
-const QString kMoneyPicture = QStringLiteral("￥,0.00##");
-
-class MoneySpinBox : public QDoubleSpinBox
+QString stripped(const QString &text)
 {
-public:
-    using QDoubleSpinBox::QDoubleSpinBox;
+    QString t = text;
+    return t.remove(QChar(0xFFE5)).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+}
 
-    QString textFromValue(double value) const override
-    {
-        const QString body = data::formatNumber(std::fabs(value), kMoneyPicture);
-        return value < 0 ? QStringLiteral("-") + body : body;
-    }
-
-    double valueFromText(const QString &text) const override
-    {
-        QString t = text;
-        t.remove(QChar(0xFFE5)).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
-        return t.toDouble();
-    }
-
-    QValidator::State validate(QString &input, int &) const override
-    {
-        QString t = input;
-        t.remove(QChar(0xFFE5)).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
-        if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("."))
-            return QValidator::Intermediate;
-        bool ok = false;
-        t.toDouble(&ok);
-        return ok ? QValidator::Acceptable : QValidator::Invalid;
-    }
-};
-
-void plain(QDoubleSpinBox *box, const QString &objectName)
+int decimalsOf(Decimals which)
 {
-    box->setObjectName(objectName);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setRange(-1e12, 1e12);
-    box->setDecimals(4);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const data::DataModule *dm = data::dmData();
+    const data::DisplaySettings defaults;
+    const data::DisplaySettings &s = dm ? dm->settings : defaults;
+    const int d = which == Decimals::Amount ? s.iAmount : which == Decimals::Price ? s.iPrice : s.iTotal;
+    return qBound(0, d, 10);
 }
 } // namespace
 
-QDoubleSpinBox *moneyEdit(QWidget *parent, const QString &objectName)
+FigureEdit::FigureEdit(QWidget *parent, const QString &objectName, int decimals, const QString &picture)
+    : QDoubleSpinBox(parent), m_picture(picture)
 {
-    auto *box = new MoneySpinBox(parent);
-    plain(box, objectName);
-    return box;
+    setObjectName(objectName);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setRange(-1e12, 1e12);
+    setDecimals(decimals);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Typing in the field gives up the figure loaded.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_kept = false; });
 }
 
-QDoubleSpinBox *numberEdit(QWidget *parent, const QString &objectName)
+void FigureEdit::setFigure(double value)
 {
-    auto *box = new QDoubleSpinBox(parent);
-    plain(box, objectName);
-    box->setDecimals(3);
-    return box;
+    setValue(value);
+    m_figure = value;
+    m_shown = this->value();
+    m_kept = true;
+}
+
+double FigureEdit::figure() const
+{
+    return m_kept && value() == m_shown ? m_figure : value();
+}
+
+QString FigureEdit::textFromValue(double value) const
+{
+    if (m_picture.isEmpty())
+        return QDoubleSpinBox::textFromValue(value);
+    const QString body = data::formatNumber(std::fabs(value), m_picture);
+    return value < 0 ? QStringLiteral("-") + body : body;
+}
+
+double FigureEdit::valueFromText(const QString &text) const
+{
+    if (m_picture.isEmpty())
+        return QDoubleSpinBox::valueFromText(text);
+    return stripped(text).toDouble();
+}
+
+QValidator::State FigureEdit::validate(QString &input, int &pos) const
+{
+    if (m_picture.isEmpty())
+        return QDoubleSpinBox::validate(input, pos);
+    const QString t = stripped(input);
+    if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("."))
+        return QValidator::Intermediate;
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+void FigureEdit::stepBy(int steps)
+{
+    m_kept = false;
+    QDoubleSpinBox::stepBy(steps);
+}
+
+FigureEdit *moneyEdit(QWidget *parent, const QString &objectName, Decimals decimals)
+{
+    const int d = decimalsOf(decimals);
+    return new FigureEdit(parent, objectName, d, data::moneyPicture(d));
+}
+
+FigureEdit *numberEdit(QWidget *parent, const QString &objectName)
+{
+    return new FigureEdit(parent, objectName, decimalsOf(Decimals::Amount));
 }
 
 QLabel *fieldLabel(const QString &text, QWidget *parent)
@@ -214,10 +242,16 @@ void refill(QWidget *widget, const QStringList &items)
     auto *combo = qobject_cast<QComboBox *>(widget);
     if (!combo)
         return;
+    QStringList present;
+    for (int i = 0; i < combo->count(); ++i)
+        present << combo->itemText(i);
+    if (present == items)
+        return;
     const QString shown = combo->currentText();
     combo->blockSignals(true);
     combo->clear();
     combo->addItems(items);
+    combo->setCurrentIndex(combo->findText(shown, Qt::MatchExactly));
     combo->setCurrentText(shown);
     combo->blockSignals(false);
 }
@@ -314,7 +348,7 @@ QWidget *CatalogueEditor::categoryField(CategoryKind kind, QLineEdit *&edit, QTo
     return box;
 }
 
-QWidget *CatalogueEditor::amountField(QDoubleSpinBox *&amount, QComboBox *&unit)
+QWidget *CatalogueEditor::amountField(editing::FigureEdit *&amount, QComboBox *&unit)
 {
     amount = editing::numberEdit(this, QStringLiteral("edtAmount"));
     unit = comboField("cbbUnit");
@@ -330,9 +364,10 @@ QWidget *CatalogueEditor::amountField(QDoubleSpinBox *&amount, QComboBox *&unit)
     return box;
 }
 
-void CatalogueEditor::followOpeningValue(QDoubleSpinBox *amount, QDoubleSpinBox *price, QDoubleSpinBox *value)
+void CatalogueEditor::followOpeningValue(editing::FigureEdit *amount, editing::FigureEdit *price,
+                                         editing::FigureEdit *value)
 {
-    auto update = [amount, price, value] { value->setValue(openingValue(amount->value(), price->value())); };
+    auto update = [amount, price, value] { value->setFigure(openingValue(amount->figure(), price->figure())); };
     connect(amount, &QDoubleSpinBox::valueChanged, this, update);
     connect(price, &QDoubleSpinBox::valueChanged, this, update);
 }
@@ -395,18 +430,8 @@ void CatalogueEditor::arrange(QGridLayout *fields, const std::function<void(QVBo
     const bool add = m_mode == EditMode::Add;
     chkContinue->setVisible(add && !m_fromPicker);
     m_nav.setVisible(!add);
-    if (!add && m_desc.storedCode != EditorDescription::StoredCode::Editable) {
-        m_code->setReadOnly(true);
-        m_code->setFocusPolicy(Qt::ClickFocus);
-        QPalette p = m_code->palette();
-        if (m_desc.storedCode == EditorDescription::StoredCode::FixedGrey) {
-            p.setColor(QPalette::Base, QColor(0xf0, 0xf0, 0xe8));
-            p.setColor(QPalette::Text, QColor(0x70, 0x70, 0x70));
-        } else {
-            p.setColor(QPalette::Base, p.color(QPalette::Window));
-        }
-        m_code->setPalette(p);
-    }
+    m_codePalette = m_code->palette();
+    lockCode();
     if (m_mode == EditMode::View) {
         for (QLineEdit *e : findChildren<QLineEdit *>())
             e->setReadOnly(true);
@@ -431,6 +456,23 @@ void CatalogueEditor::watchKeys(QWidget *except)
             w->installEventFilter(this);
 }
 
+void CatalogueEditor::lockCode()
+{
+    if (m_mode == EditMode::View || m_desc.storedCode == EditorDescription::StoredCode::Editable)
+        return;
+    const bool locked = m_mode == EditMode::Edit && !(m_desc.blankCodeGiven && m_storedCode.trimmed().isEmpty());
+    m_code->setReadOnly(locked);
+    m_code->setFocusPolicy(locked ? Qt::ClickFocus : Qt::StrongFocus);
+    QPalette p = m_codePalette;
+    if (locked && m_desc.storedCode == EditorDescription::StoredCode::FixedGrey) {
+        p.setColor(QPalette::Base, QColor(0xf0, 0xf0, 0xe8));
+        p.setColor(QPalette::Text, QColor(0x70, 0x70, 0x70));
+    } else if (locked) {
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+    }
+    m_code->setPalette(p);
+}
+
 void CatalogueEditor::fieldFocused(QObject *field)
 {
     if (field == m_unit && m_unit)
@@ -440,7 +482,9 @@ void CatalogueEditor::fieldFocused(QObject *field)
 
 bool CatalogueEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn)
+    // Focus coming back from a drop-down's own list is no new visit: a refill
+    // then would take away the item just picked.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         fieldFocused(watched);
     if (editing::editKeys(this, watched, event, btnOk))
         return true;
@@ -469,11 +513,17 @@ void CatalogueEditor::loadCurrent()
     if (!dm || m_current < 0)
         return;
     const Loaded r = loadRecord(*dm, m_ids.at(m_current));
-    if (!r.found)
+    if (!r.found) {
+        // Nothing of the record shown before may be saved in its place.
+        resetRecord();
+        lockCode();
+        showMessage(kRecordGone, MsgWarning);
         return;
+    }
     m_editId = r.id;
     m_storedCode = r.code;
     m_outcome.lastCode = r.code;
+    lockCode();
 }
 
 void CatalogueEditor::moveTo(int index)
@@ -490,6 +540,10 @@ bool CatalogueEditor::save()
     if (!dm || m_mode == EditMode::View)
         return false;
     commitPending();
+    if (m_mode == EditMode::Edit && m_editId <= 0) {
+        showMessage(kRecordGone, MsgWarning);
+        return false;
+    }
     const SaveResult r = storeRecord(*dm, m_mode == EditMode::Edit ? m_editId : 0);
     if (!r.ok) {
         showMessage(r.message, r.kind);

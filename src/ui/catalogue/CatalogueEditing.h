@@ -1,6 +1,7 @@
 #pragma once
 #include "catalogue/CatalogueCommon.h"
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QEvent;
 class QGridLayout;
 class QHBoxLayout;
@@ -43,10 +43,41 @@ struct EditOutcome
 // Pieces the catalogue edit dialogs share.
 namespace editing {
 
-// A money field: 4 decimals shown as "￥,0.00##;-￥,0.00##".
-QDoubleSpinBox *moneyEdit(QWidget *parent, const QString &objectName);
-// A quantity field.
-QDoubleSpinBox *numberEdit(QWidget *parent, const QString &objectName);
+// A number field that shows its value with the decimals of the options but
+// keeps a loaded figure exactly until the user changes the field, so that
+// opening and saving a record does not round what is stored.
+class FigureEdit : public QDoubleSpinBox
+{
+public:
+    FigureEdit(QWidget *parent, const QString &objectName, int decimals, const QString &picture = {});
+
+    // Loads (or clears) the field.
+    void setFigure(double value);
+    // The figure loaded while the field is as it was loaded, else the value shown.
+    double figure() const;
+
+    QString textFromValue(double value) const override;
+    double valueFromText(const QString &text) const override;
+    QValidator::State validate(QString &input, int &pos) const override;
+
+protected:
+    void stepBy(int steps) override;
+
+private:
+    QString m_picture; // empty: plain digits
+    double m_figure = 0;
+    double m_shown = 0;
+    bool m_kept = false;
+};
+
+// Which decimals setting of the options a figure follows.
+enum class Decimals { Amount, Price, Total };
+
+// A money field: "￥,0.00##"-like, with the decimals of unit prices or of
+// money amounts.
+FigureEdit *moneyEdit(QWidget *parent, const QString &objectName, Decimals decimals = Decimals::Price);
+// A quantity field, with the decimals of quantities.
+FigureEdit *numberEdit(QWidget *parent, const QString &objectName);
 QLabel *fieldLabel(const QString &text, QWidget *parent);
 
 // The record navigator (tbFirst, tbPrior, tbNext, tbLast) in a row.
@@ -74,7 +105,7 @@ bool editKeys(QDialog *dialog, QObject *watched, QEvent *event, QPushButton *ok)
 void fillCategories(QTreeWidget *tree, catalogue::CategoryKind kind, const QString &rootCaption);
 QString categoryPathOf(const QTreeWidget *tree);
 
-// Fills a drop-down anew, keeping what it shows.
+// Fills a drop-down anew, keeping what it shows and the item chosen.
 void refill(QWidget *combo, const QStringList &items);
 
 } // namespace editing
@@ -89,6 +120,8 @@ struct EditorDescription
     enum class StoredCode { Editable, Fixed, FixedGrey };
     StoredCode storedCode = StoredCode::Editable;
     int spacing = 10; // between the parts of the window
+    // A fixed code may still be given to a record stored without one.
+    bool blankCodeGiven = false;
 };
 
 // The catalogue edit dialogs. Add: empty fields with "连续新增"; Edit: the
@@ -143,9 +176,9 @@ protected:
     // The category, read-only, with its "..." picker.
     QWidget *categoryField(catalogue::CategoryKind kind, QLineEdit *&edit, QToolButton *&button);
     // The opening amount with its unit beside it; the unit list fills on focus.
-    QWidget *amountField(QDoubleSpinBox *&amount, QComboBox *&unit);
-    // The opening value follows amount times price.
-    void followOpeningValue(QDoubleSpinBox *amount, QDoubleSpinBox *price, QDoubleSpinBox *value);
+    QWidget *amountField(editing::FigureEdit *&amount, QComboBox *&unit);
+    // The opening value follows amount times price when the user changes either.
+    void followOpeningValue(editing::FigureEdit *amount, editing::FigureEdit *price, editing::FigureEdit *value);
     QPlainTextEdit *memoField(const char *objectName, int lines);
     QCheckBox *stoppedField();
     // Fields besides the built-in ones that View disables.
@@ -162,6 +195,7 @@ protected:
     // Edit and View over an empty list: the message, and no dialog.
     static bool nothingToEdit(EditMode mode, const QList<qint64> &ids);
 
+    // 0 for a new record, and when the record shown is gone.
     qint64 editId() const { return m_editId; }
     // The code of the record loaded, empty for a new one.
     const QString &storedCode() const { return m_storedCode; }
@@ -172,6 +206,7 @@ protected:
 private:
     void resetRecord();
     void loadCurrent();
+    void lockCode();
 
     EditorDescription m_desc;
     EditMode m_mode;
@@ -183,6 +218,7 @@ private:
     EditOutcome m_outcome;
 
     QLineEdit *m_code = nullptr;
+    QPalette m_codePalette;
     QComboBox *m_unit = nullptr;
     QList<QWidget *> m_viewDisabled;
     QCheckBox *chkContinue = nullptr;

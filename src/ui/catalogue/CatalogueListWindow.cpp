@@ -448,7 +448,7 @@ void CatalogueListWindow::deleteRecord()
     if (!m_del->isEnabled() || rows()->rowCount() == 0)
         return;
     const int row = qMax(0, m_grid->currentRow());
-    if (showMessage(m_desc.deleteQuestion(*rows(), row), MsgQuestion) != AnswerOk)
+    if (showMessage(m_desc.deleteQuestion(*rows(), row), MsgQuestion, m_desc.deleteTitle) != AnswerOk)
         return;
     if (!m_desc.deleteRow(*rows(), row))
         return;

@@ -77,6 +77,7 @@ struct CatalogueListDescription
                               const QString &categoryPath)>
         edit;
     std::function<QString(const data::RowSetModel &, int row)> deleteQuestion;
+    QString deleteTitle;         // empty: the question's own title
     // Deletes the row, showing its own failure; true when it went.
     std::function<bool(const data::RowSetModel &, int row)> deleteRow;
 };

@@ -89,11 +89,11 @@ bool TDlgEditGoodType::run(QWidget *parent, CategoryKind kind, const QList<qint6
     auto *dm = data::dmData();
     if (!dm)
         return false;
-    // Rows that cannot be stored are skipped without a message.
-    if (kind == CategoryKind::Goods)
-        changeMaterialTypes(*dm, ids, path);
-    else
-        changeProductTypes(*dm, ids, path);
+    const int changed = kind == CategoryKind::Goods ? changeMaterialTypes(*dm, ids, path)
+                                                    : changeProductTypes(*dm, ids, path);
+    const QString shortfall = categoryChangeShortfall(int(ids.size()), changed);
+    if (!shortfall.isEmpty())
+        showMessage(shortfall, MsgWarning);
     return true;
 }
 

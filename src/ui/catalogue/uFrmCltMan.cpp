@@ -55,6 +55,7 @@ CatalogueListDescription TfrmCltMan::describe(PartnerKind kind)
     d.deleteQuestion = [kind](const data::RowSetModel &rows, int row) {
         return partnerDeleteQuestion(kind, rows.value(row, QStringLiteral("F_Name")).toString());
     };
+    d.deleteTitle = kSystemPromptTitle;
     d.deleteRow = [](const data::RowSetModel &rows, int row) {
         return deletePartner(*data::dmData(), rows.value(row, QStringLiteral("F_ID")).toLongLong());
     };

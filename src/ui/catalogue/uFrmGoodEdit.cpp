@@ -39,7 +39,7 @@ void TFrmGoodEdit::buildUi()
     edtPrice2 = editing::moneyEdit(this, QStringLiteral("edtPrice2"));
     QWidget *amountBox = amountField(edtAmount, cbbUnit);
     edtPrice = editing::moneyEdit(this, QStringLiteral("edtPrice"));
-    edtTotalPrice = editing::moneyEdit(this, QStringLiteral("edtTotalPrice"));
+    edtTotalPrice = editing::moneyEdit(this, QStringLiteral("edtTotalPrice"), editing::Decimals::Total);
     edtMemo = memoField("edtMemo1", 3);
     chkFlag = stoppedField();
 
@@ -75,8 +75,8 @@ void TFrmGoodEdit::clearFields()
     for (QLineEdit *e : {edtCode, edtName, edtPYcode, edtSpec, edtAddress})
         e->clear();
     edtType->setText(m_categoryPath);
-    for (QDoubleSpinBox *e : {edtHdepot, edtDdepot, edtPrice1, edtPrice2, edtAmount, edtPrice, edtTotalPrice})
-        e->setValue(0);
+    for (editing::FigureEdit *e : {edtHdepot, edtDdepot, edtPrice1, edtPrice2, edtAmount, edtPrice, edtTotalPrice})
+        e->setFigure(0);
     cbbUnit->setCurrentText(QString());
     edtMemo->clear();
     chkFlag->setChecked(false);
@@ -94,15 +94,15 @@ CatalogueEditor::Loaded TFrmGoodEdit::loadRecord(data::DataModule &dm, qint64 id
     edtType->setText(m.type);
     edtSpec->setText(m.spec);
     edtAddress->setText(m.address);
-    edtHdepot->setValue(m.hDepot);
-    edtDdepot->setValue(m.dDepot);
-    edtPrice1->setValue(m.price1);
-    edtPrice2->setValue(m.price2);
-    edtAmount->setValue(m.amount);
+    edtHdepot->setFigure(m.hDepot);
+    edtDdepot->setFigure(m.dDepot);
+    edtPrice1->setFigure(m.price1);
+    edtPrice2->setFigure(m.price2);
+    edtAmount->setFigure(m.amount);
     cbbUnit->setCurrentText(m.unit);
-    edtPrice->setValue(m.price);
+    edtPrice->setFigure(m.price);
     // The stored figure, not a recomputed one.
-    edtTotalPrice->setValue(m.totalPrice);
+    edtTotalPrice->setFigure(m.totalPrice);
     edtMemo->setPlainText(m.memo);
     chkFlag->setChecked(m.stopped);
     return {true, m.id, m.code};
@@ -118,14 +118,14 @@ MaterialRecord TFrmGoodEdit::fieldValues() const
     m.type = edtType->text();
     m.spec = edtSpec->text();
     m.address = edtAddress->text();
-    m.hDepot = edtHdepot->value();
-    m.dDepot = edtDdepot->value();
-    m.price1 = edtPrice1->value();
-    m.price2 = edtPrice2->value();
-    m.amount = edtAmount->value();
+    m.hDepot = edtHdepot->figure();
+    m.dDepot = edtDdepot->figure();
+    m.price1 = edtPrice1->figure();
+    m.price2 = edtPrice2->figure();
+    m.amount = edtAmount->figure();
     m.unit = cbbUnit->currentText();
-    m.price = edtPrice->value();
-    m.totalPrice = edtTotalPrice->value();
+    m.price = edtPrice->figure();
+    m.totalPrice = edtTotalPrice->figure();
     m.memo = edtMemo->toPlainText();
     m.stopped = chkFlag->isChecked();
     return m;

@@ -5,7 +5,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
@@ -43,14 +42,14 @@ private:
     QToolButton *btnType = nullptr;
     QLineEdit *edtSpec = nullptr;
     QLineEdit *edtAddress = nullptr;
-    QDoubleSpinBox *edtHdepot = nullptr;
-    QDoubleSpinBox *edtDdepot = nullptr;
-    QDoubleSpinBox *edtPrice1 = nullptr;
-    QDoubleSpinBox *edtPrice2 = nullptr;
-    QDoubleSpinBox *edtAmount = nullptr;
+    editing::FigureEdit *edtHdepot = nullptr;
+    editing::FigureEdit *edtDdepot = nullptr;
+    editing::FigureEdit *edtPrice1 = nullptr;
+    editing::FigureEdit *edtPrice2 = nullptr;
+    editing::FigureEdit *edtAmount = nullptr;
     QComboBox *cbbUnit = nullptr;
-    QDoubleSpinBox *edtPrice = nullptr;
-    QDoubleSpinBox *edtTotalPrice = nullptr;
+    editing::FigureEdit *edtPrice = nullptr;
+    editing::FigureEdit *edtTotalPrice = nullptr;
     QPlainTextEdit *edtMemo = nullptr;
     QCheckBox *chkFlag = nullptr;
 };

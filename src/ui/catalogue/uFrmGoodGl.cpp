@@ -49,6 +49,7 @@ CatalogueListDescription TFrmGoodGl::describe()
     d.deleteQuestion = [](const data::RowSetModel &rows, int row) {
         return materialDeleteQuestion(rows.value(row, QStringLiteral("F_name")).toString());
     };
+    d.deleteTitle = kSystemPromptTitle;
     d.deleteRow = [](const data::RowSetModel &rows, int row) {
         return deleteMaterial(*data::dmData(), rows.value(row, QStringLiteral("F_ID")).toLongLong());
     };

@@ -46,7 +46,7 @@ TFrmProductEdit::TFrmProductEdit(QWidget *parent, EditMode mode, const QList<qin
                                  const QString &categoryPath)
     : CatalogueEditor(parent,
                       {QStringLiteral("TFrmProductEdit"), QStringLiteral("产成品(BOM)档案 - 新增"),
-                       QStringLiteral("产成品(BOM)档案 - 修改"), EditorDescription::StoredCode::FixedGrey, 8},
+                       QStringLiteral("产成品(BOM)档案 - 修改"), EditorDescription::StoredCode::FixedGrey, 8, true},
                       mode, ids, current),
       m_categoryPath(categoryPath)
 {
@@ -71,7 +71,7 @@ void TFrmProductEdit::buildUi()
     edtPrice2 = editing::moneyEdit(this, QStringLiteral("edtPrice2"));
     QWidget *amountBox = amountField(edtAmount, cbbUnit);
     edtPrice = editing::moneyEdit(this, QStringLiteral("edtPrice"));
-    edtTotalPrice = editing::moneyEdit(this, QStringLiteral("edtTotalPrice"));
+    edtTotalPrice = editing::moneyEdit(this, QStringLiteral("edtTotalPrice"), editing::Decimals::Total);
     edtMemo = memoField("edtMemo1", 2);
     chkFlag = stoppedField();
 
@@ -204,8 +204,8 @@ void TFrmProductEdit::clearFields()
     for (QLineEdit *e : {edtCode, edtPYcode, edtName, edtSpec, edtAddress})
         e->clear();
     edtType->setText(m_categoryPath);
-    for (QDoubleSpinBox *e : {edtDeptUp, edtDeptDown, edtPrice1, edtPrice2, edtAmount, edtPrice, edtTotalPrice})
-        e->setValue(0);
+    for (editing::FigureEdit *e : {edtDeptUp, edtDeptDown, edtPrice1, edtPrice2, edtAmount, edtPrice, edtTotalPrice})
+        e->setFigure(0);
     cbbUnit->setCurrentText(QString());
     edtMemo->clear();
     chkFlag->setChecked(false);
@@ -223,14 +223,14 @@ CatalogueEditor::Loaded TFrmProductEdit::loadRecord(data::DataModule &dm, qint64
     edtName->setText(p.name);
     edtType->setText(p.type);
     edtSpec->setText(p.spec);
-    edtDeptUp->setValue(p.deptUp);
-    edtDeptDown->setValue(p.deptDown);
-    edtPrice1->setValue(p.price1);
-    edtPrice2->setValue(p.price2);
-    edtAmount->setValue(p.amount);
+    edtDeptUp->setFigure(p.deptUp);
+    edtDeptDown->setFigure(p.deptDown);
+    edtPrice1->setFigure(p.price1);
+    edtPrice2->setFigure(p.price2);
+    edtAmount->setFigure(p.amount);
     cbbUnit->setCurrentText(p.unit);
-    edtPrice->setValue(p.price);
-    edtTotalPrice->setValue(p.totalPrice);
+    edtPrice->setFigure(p.price);
+    edtTotalPrice->setFigure(p.totalPrice);
     edtMemo->setPlainText(p.memo);
     chkFlag->setChecked(p.stopped);
     setLines(loadBomLines(dm, p.code));
@@ -246,14 +246,14 @@ ProductRecord TFrmProductEdit::fieldValues() const
     p.name = edtName->text();
     p.type = edtType->text();
     p.spec = edtSpec->text();
-    p.deptUp = edtDeptUp->value();
-    p.deptDown = edtDeptDown->value();
-    p.price1 = edtPrice1->value();
-    p.price2 = edtPrice2->value();
-    p.amount = edtAmount->value();
+    p.deptUp = edtDeptUp->figure();
+    p.deptDown = edtDeptDown->figure();
+    p.price1 = edtPrice1->figure();
+    p.price2 = edtPrice2->figure();
+    p.amount = edtAmount->figure();
     p.unit = cbbUnit->currentText();
-    p.price = edtPrice->value();
-    p.totalPrice = edtTotalPrice->value();
+    p.price = edtPrice->figure();
+    p.totalPrice = edtTotalPrice->figure();
     p.memo = edtMemo->toPlainText();
     p.stopped = chkFlag->isChecked();
     return p;
@@ -269,6 +269,7 @@ void TFrmProductEdit::setLines(const QList<BomLine> &lines)
         rows << QVariantList{l.id > 0 ? QVariant(l.id) : QVariant(), l.mainCode, l.goodCode, l.goodName, l.type,
                              l.spec, l.unit, l.address, l.price, l.amount, l.totalPrice, l.memo};
     grdLines->rowSet()->setRows(kLineFields, rows);
+    m_removedLines.clear();
 }
 
 void TFrmProductEdit::setLineRow(int row, const BomLine &l)
@@ -349,8 +350,11 @@ void TFrmProductEdit::deleteCurrentLine()
     if (mode() == EditMode::View || rs->rowCount() == 0 || row < 0)
         return;
     commitPending();
-    if (showMessage(bomLineDeleteQuestion(lineAt(row).goodName), MsgQuestion) != AnswerOk)
+    const BomLine line = lineAt(row);
+    if (showMessage(bomLineDeleteQuestion(line.goodName), MsgQuestion) != AnswerOk)
         return;
+    if (line.id > 0)
+        m_removedLines << line.id;
     rs->removeRows(row, 1);
 }
 
@@ -400,7 +404,7 @@ bool TFrmProductEdit::lineEnter(int row, int position)
 
 SaveResult TFrmProductEdit::storeRecord(data::DataModule &dm, qint64 editId)
 {
-    return saveProduct(dm, fieldValues(), lines(), editId);
+    return saveProduct(dm, fieldValues(), lines(), editId, m_removedLines);
 }
 
 EditOutcome TFrmProductEdit::run(QWidget *parent, EditMode mode, const QList<qint64> &ids, int current,

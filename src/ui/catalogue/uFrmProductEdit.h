@@ -5,7 +5,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QModelIndex;
 class QLineEdit;
 class QPlainTextEdit;
@@ -59,6 +58,8 @@ private:
     bool lineEnter(int row, int position);
 
     QString m_categoryPath;
+    // Stored lines the user removed, deleted at the save.
+    QList<qint64> m_removedLines;
 
     QLineEdit *edtCode = nullptr;
     QLineEdit *edtPYcode = nullptr;
@@ -67,14 +68,14 @@ private:
     QToolButton *btnType = nullptr;
     QLineEdit *edtSpec = nullptr;
     QLineEdit *edtAddress = nullptr;
-    QDoubleSpinBox *edtDeptUp = nullptr;
-    QDoubleSpinBox *edtDeptDown = nullptr;
-    QDoubleSpinBox *edtPrice1 = nullptr;
-    QDoubleSpinBox *edtPrice2 = nullptr;
-    QDoubleSpinBox *edtAmount = nullptr;
+    editing::FigureEdit *edtDeptUp = nullptr;
+    editing::FigureEdit *edtDeptDown = nullptr;
+    editing::FigureEdit *edtPrice1 = nullptr;
+    editing::FigureEdit *edtPrice2 = nullptr;
+    editing::FigureEdit *edtAmount = nullptr;
     QComboBox *cbbUnit = nullptr;
-    QDoubleSpinBox *edtPrice = nullptr;
-    QDoubleSpinBox *edtTotalPrice = nullptr;
+    editing::FigureEdit *edtPrice = nullptr;
+    editing::FigureEdit *edtTotalPrice = nullptr;
     QPlainTextEdit *edtMemo = nullptr;
     QCheckBox *chkFlag = nullptr;
     LineGrid *grdLines = nullptr;

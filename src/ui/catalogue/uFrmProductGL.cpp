@@ -82,7 +82,7 @@ CatalogueListDescription TFrmProductGL::describe()
         return productDeleteQuestion(rows.value(row, QStringLiteral("F_code")).toString());
     };
     d.deleteRow = [](const data::RowSetModel &rows, int row) {
-        const SaveResult r = deleteProduct(*data::dmData(), rows.value(row, QStringLiteral("F_code")).toString());
+        const SaveResult r = deleteProduct(*data::dmData(), rows.value(row, QStringLiteral("F_ID")).toLongLong());
         if (!r.ok && !r.message.isEmpty())
             showMessage(r.message, r.kind);
         return r.ok;

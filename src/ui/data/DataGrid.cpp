@@ -5,6 +5,7 @@
 #include "data/Messages.h"
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -341,6 +342,14 @@ void DataGrid::moveToRow(int row)
         return;
     const QModelIndex index = m_model->index(row, column);
     m_view->setCurrentIndex(index);
+    // A move by the program selects that row alone, whatever keys are held
+    // (the Ctrl of a Ctrl+S that just saved would make it a toggle).
+    if (m_view->selectionMode() != QAbstractItemView::NoSelection) {
+        QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+        if (m_view->selectionBehavior() == QAbstractItemView::SelectRows)
+            flags |= QItemSelectionModel::Rows;
+        m_view->selectionModel()->select(index, flags);
+    }
     m_view->scrollTo(index);
 }
 

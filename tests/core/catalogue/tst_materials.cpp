@@ -74,8 +74,12 @@ private slots:
     void listSearch();
     void codeChangeReachesBomAndMaterialBillsOnly();
     void renameKeepsPlanLinesAndSetsBomTotals();
+    void productLineOfRequisitionKeepsItsCopy_data();
+    void productLineOfRequisitionKeepsItsCopy();
     void saveWithUnchangedCodeIsNoDuplicate();
     void openingValueFollowsAmountAndPrice();
+    void editKeepsStoredOpeningValue_data();
+    void editKeepsStoredOpeningValue();
     void refusedSaves_data();
     void refusedSaves();
     void codeStoredByAnotherWorkstation();
@@ -180,6 +184,45 @@ void TstMaterials::renameKeepsPlanLinesAndSetsBomTotals()
     QCOMPARE(dm.QueryNumber("select F_totalprice from ProductDetail"), 5.0);
 }
 
+void TstMaterials::productLineOfRequisitionKeepsItsCopy_data()
+{
+    QTest::addColumn<QString>("newCode");
+    QTest::newRow("rename") << "001";
+    QTest::newRow("new code") << "M9";
+}
+
+void TstMaterials::productLineOfRequisitionKeepsItsCopy()
+{
+    QFETCH(QString, newCode);
+    test::TestDb db;
+    auto &dm = db.dm();
+    // Material and product codes are separate spaces: "001" in both.
+    const qint64 id = addMaterial(dm, material("001"));
+    for (const auto &[bill, kind] : {std::pair{"LY1", -2}, std::pair{"TL1", 2}}) {
+        QVERIFY(dm.ExecSql("insert into depotM(F_Code, F_Flag, F_OperFlag) values(?, ?, ?)",
+                           {bill, kind, kind > 0 ? 1 : -1}));
+        for (int lineFlag : {1, 0})
+            QVERIFY(dm.ExecSql("insert into depotD(F_Code, F_GoodCode, F_GoodName, F_Spec, F_flag) "
+                               "values(?, '001', ?, ?, ?)",
+                               {bill, lineFlag == 1 ? "产品名" : "旧名", lineFlag == 1 ? "产品规格" : "旧规格",
+                                lineFlag}));
+    }
+    MaterialRecord m = loadMaterial(dm, id);
+    m.code = newCode;
+    m.name = "新名";
+    QVERIFY(saveMaterial(dm, m, id).ok);
+    for (const char *bill : {"LY1", "TL1"}) {
+        QSqlQuery q(dm.db());
+        QVERIFY(q.exec(QStringLiteral("select F_flag, F_GoodCode, F_GoodName, F_Spec from depotD "
+                                      "where F_Code = '%1' order by F_flag").arg(bill)));
+        QStringList rows;
+        while (q.next())
+            rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                q.value(3).toString()}.join('|');
+        QCOMPARE(rows, (QStringList{"0|" + newCode + "|新名|" + m.spec, "1|001|产品名|产品规格"}));
+    }
+}
+
 void TstMaterials::saveWithUnchangedCodeIsNoDuplicate()
 {
     test::TestDb db;
@@ -203,6 +246,40 @@ void TstMaterials::openingValueFollowsAmountAndPrice()
     m.totalPrice = 99; // stale value from the dialog
     const qint64 id = addMaterial(dm, m);
     QCOMPARE(loadMaterial(dm, id).totalPrice, 10.0);
+}
+
+void TstMaterials::editKeepsStoredOpeningValue_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("total");
+    // Stored: 1.23456 × 2.345678 with an opening value of 5.55555 (imported).
+    QTest::newRow("rename only") << 1.23456 << 2.345678 << 5.55555;
+    QTest::newRow("amount changed") << 2.0 << 2.345678 << 2 * 2.345678;
+    QTest::newRow("price changed") << 1.23456 << 3.0 << 1.23456 * 3.0;
+}
+
+void TstMaterials::editKeepsStoredOpeningValue()
+{
+    QFETCH(double, amount);
+    QFETCH(double, price);
+    QFETCH(double, total);
+    test::TestDb db;
+    auto &dm = db.dm();
+    QVERIFY(dm.ExecSql("insert into t_goods(F_code, F_name, F_amount, F_price, F_totalprice, F_price1, F_Flag) "
+                       "values('M1', '旧名', 1.23456, 2.345678, 5.55555, 1.23456, ?)",
+                       {false}));
+    const qint64 id = dm.QueryInteger("select F_ID from t_goods");
+    MaterialRecord m = loadMaterial(dm, id);
+    m.name = "新名";
+    m.amount = amount;
+    m.price = price;
+    QVERIFY(saveMaterial(dm, m, id).ok);
+    const MaterialRecord stored = loadMaterial(dm, id);
+    QCOMPARE(stored.amount, amount);
+    QCOMPARE(stored.price, price);
+    QCOMPARE(stored.totalPrice, total);
+    QCOMPARE(stored.price1, 1.23456);
 }
 
 void TstMaterials::refusedSaves_data()
@@ -317,6 +394,11 @@ void TstMaterials::bulkCategoryChange()
     QCOMPARE(codes(dm, materialListQuery(db.engine(), {MaterialField::None, {}, "\\\\新", false})),
              QStringList({"M1", "M2"}));
     QVERIFY(dm.QueryText("select F_Type from depotD").isEmpty());
+    // A row deleted meanwhile is not counted, and the rest is said.
+    QVERIFY(dm.ExecSql("delete from t_goods where F_ID = ?", {b}));
+    QCOMPARE(changeMaterialTypes(dm, {a, b}, "\\再"), 1);
+    QCOMPARE(categoryChangeShortfall(2, 1), QString("有 1 条资料的类型未能更改，可能已被其他用户删除，请刷新后重试！"));
+    QVERIFY(categoryChangeShortfall(2, 2).isEmpty());
 }
 
 void TstMaterials::pickerSessionsKeepTheirOwnRows()

@@ -66,6 +66,17 @@ int count(data::DataModule &dm, const QString &sql, const QVariantList &binds = 
 {
     return dm.QueryInteger(sql, binds);
 }
+
+// Two products 甲 and 乙 without a code (as an import may leave them: empty
+// or NULL) and a line that belongs to no product in particular; 甲's key.
+qint64 addProductsWithoutCode(data::DataModule &dm, const QVariant &code)
+{
+    for (const char *name : {"甲", "乙"})
+        dm.ExecSql("insert into Product(F_code, F_name) values(?, ?)",
+                   {code.isNull() ? QVariant(QMetaType::fromType<QString>()) : code, name});
+    dm.ExecSql("insert into ProductDetail(F_mainCode, F_goodCode) values('', 'M1')");
+    return dm.QueryInteger("select F_ID from Product where F_name = '甲'");
+}
 } // namespace
 
 class TstProducts : public QObject
@@ -77,8 +88,15 @@ private slots:
     void renameRefreshesLaunchesAndProductLinesOnly();
     void newProductStoresItsLines();
     void editedLineListIsWrittenAsOneBatch();
+    void lineAddedElsewhereSurvivesTheSave();
+    void updateOfLineDeletedElsewhereFails();
     void deleteRemovesBillOfMaterials();
+    void deleteByKey_data();
+    void deleteByKey();
+    void productWithoutCodeGetsOne_data();
+    void productWithoutCodeGetsOne();
     void editKeepsTheStoredCode();
+    void editKeepsStoredOpeningValue();
     void refusedSaves_data();
     void refusedSaves();
     void codeStoredByAnotherWorkstation();
@@ -182,13 +200,48 @@ void TstProducts::editedLineListIsWrittenAsOneBatch()
     QList<BomLine> lines = loadBomLines(dm, "P1");
     QCOMPARE(lines.size(), 3);
     lines[0].amount = 7;          // changed
-    lines.removeAt(1);            // removed
+    const qint64 removed = lines.takeAt(1).id;
     lines[1].goodCode.clear();    // cleared: dropped at the save
     lines << line("M4", 2);       // added
-    QVERIFY(saveProduct(dm, loadProduct(dm, id), lines, id).ok);
+    QVERIFY(saveProduct(dm, loadProduct(dm, id), lines, id, {removed}).ok);
     QCOMPARE(column(dm, bomLinesQuery("P1"), "F_goodCode"), QStringList({"M1", "M4"}));
     QCOMPARE(dm.QueryNumber("select F_amount from ProductDetail where F_mainCode = 'P1' and F_goodCode = 'M1'"), 7.0);
     QCOMPARE(column(dm, bomLinesQuery("P2"), "F_goodCode"), QStringList{"M1"});
+}
+
+void TstProducts::lineAddedElsewhereSurvivesTheSave()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    const qint64 id = addProduct(dm, product("P1"), {line("M1", 1), line("M2", 1)});
+    QList<BomLine> lines = loadBomLines(dm, "P1");
+    QSqlQuery other(db.openSecond("ws2"));
+    QVERIFY(other.exec("insert into ProductDetail(F_mainCode, F_goodCode, F_amount) values('P1', 'M3', 4)"));
+    const qint64 removed = lines.takeAt(1).id;
+    QVERIFY(saveProduct(dm, loadProduct(dm, id), lines, id, {removed}).ok);
+    QCOMPARE(column(dm, bomLinesQuery("P1"), "F_goodCode"), QStringList({"M1", "M3"}));
+}
+
+void TstProducts::updateOfLineDeletedElsewhereFails()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    const qint64 id = addProduct(dm, product("P1"), {line("M1", 1), line("M2", 1)});
+    QList<BomLine> lines = loadBomLines(dm, "P1");
+    QSqlQuery other(db.openSecond("ws2"));
+    QVERIFY(other.exec("delete from ProductDetail where F_goodCode = 'M1'"));
+    ProductRecord p = loadProduct(dm, id);
+    p.name = "新名";
+    lines[0].amount = 5;
+    lines[1].amount = 6;
+    lines << line("M4", 1);
+    const SaveResult r = saveProduct(dm, p, lines, id);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QString("保存失败：物料清单中有原料已被其他用户删除，请重新打开该产品后再修改！"));
+    QCOMPARE(r.kind, int(MsgError));
+    QCOMPARE(loadProduct(dm, id).name, product("P1").name);
+    QCOMPARE(column(dm, bomLinesQuery("P1"), "F_goodCode"), QStringList{"M2"});
+    QCOMPARE(dm.QueryNumber("select F_amount from ProductDetail where F_goodCode = 'M2'"), 1.0);
 }
 
 void TstProducts::deleteRemovesBillOfMaterials()
@@ -200,11 +253,77 @@ void TstProducts::deleteRemovesBillOfMaterials()
     QVERIFY(dm.ExecSql("insert into ProductTC(F_JHcode, F_code, F_name) values('J1', 'P1', 'x')"));
     QCOMPARE(count(dm, "select count(*) from ProductDetail where F_mainCode = 'P1'"), 3);
     QCOMPARE(productDeleteQuestion("P1"), QString("真的要删除当前产品编号为P1产品吗？"));
-    QVERIFY(deleteProduct(dm, "P1").ok);
+    QVERIFY(deleteProduct(dm, dm.QueryInteger("select F_ID from Product where F_code = 'P1'")).ok);
     QCOMPARE(count(dm, "select count(*) from ProductDetail where F_mainCode = 'P1'"), 0);
     QCOMPARE(count(dm, "select count(*) from Product where F_code = 'P1'"), 0);
     QCOMPARE(count(dm, "select count(*) from ProductDetail"), 1);
     QCOMPARE(count(dm, "select count(*) from ProductTC"), 1);
+}
+
+void TstProducts::deleteByKey_data()
+{
+    QTest::addColumn<QVariant>("code");
+    QTest::newRow("empty code") << QVariant(QString(""));
+    QTest::newRow("no code") << QVariant();
+}
+
+void TstProducts::deleteByKey()
+{
+    QFETCH(QVariant, code);
+    test::TestDb db;
+    auto &dm = db.dm();
+    const qint64 first = addProductsWithoutCode(dm, code);
+    QVERIFY(first > 0);
+    addProduct(dm, product("P1"), {line("M1", 1)});
+    const SaveResult r = deleteProduct(dm, first);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(count(dm, "select count(*) from Product where F_name = '甲'"), 0);
+    QCOMPARE(count(dm, "select count(*) from Product"), 2);
+    QCOMPARE(count(dm, "select count(*) from ProductDetail"), 2);
+}
+
+void TstProducts::productWithoutCodeGetsOne_data()
+{
+    deleteByKey_data();
+}
+
+void TstProducts::productWithoutCodeGetsOne()
+{
+    QFETCH(QVariant, code);
+    test::TestDb db;
+    auto &dm = db.dm();
+    const qint64 id = addProductsWithoutCode(dm, code);
+    QVERIFY(id > 0);
+    ProductRecord p = loadProduct(dm, id);
+    QVERIFY(p.code.isEmpty());
+    // The lines under a blank code are nobody's: the product does not show them.
+    QVERIFY(loadBomLines(dm, p.code).isEmpty());
+    p.code = " P7 ";
+    const SaveResult r = saveProduct(dm, p, {line("M2", 3)}, id);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.code, QString("P7"));
+    QCOMPARE(loadProduct(dm, id).code, QString("P7"));
+    QCOMPARE(column(dm, bomLinesQuery("P7"), "F_goodCode"), QStringList{"M2"});
+    QCOMPARE(count(dm, "select count(*) from ProductDetail where F_mainCode = ''"), 1);
+    QCOMPARE(count(dm, "select count(*) from Product where F_code = 'P7'"), 1);
+}
+
+void TstProducts::editKeepsStoredOpeningValue()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    QVERIFY(dm.ExecSql("insert into Product(F_code, F_name, F_amount, F_price, F_totalprice, F_deptUp) "
+                       "values('P1', '旧名', 1.23456, 2.345678, 5.55555, 1.23456)"));
+    const qint64 id = dm.QueryInteger("select F_ID from Product");
+    ProductRecord p = loadProduct(dm, id);
+    p.name = "新名";
+    QVERIFY(saveProduct(dm, p, {}, id).ok);
+    QCOMPARE(loadProduct(dm, id).totalPrice, 5.55555);
+    QCOMPARE(loadProduct(dm, id).amount, 1.23456);
+    QCOMPARE(loadProduct(dm, id).deptUp, 1.23456);
+    p.price = 3;
+    QVERIFY(saveProduct(dm, p, {}, id).ok);
+    QCOMPARE(loadProduct(dm, id).totalPrice, 1.23456 * 3);
 }
 
 void TstProducts::editKeepsTheStoredCode()

@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "app/DialogSeam.h"
 #include "catalogue/Materials.h"
+#include "catalogue/Partners.h"
 #include "catalogue/Products.h"
 #include "catalogue/uDlgCltXz.h"
 #include "catalogue/uDlgEditGoodType.h"
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -87,6 +89,57 @@ int count(data::DataModule &dm, const QString &sql, const QVariantList &binds = 
     return dm.QueryInteger(sql, binds);
 }
 
+// The edit dialog of that class in Edit mode over ids.
+std::unique_ptr<CatalogueEditor> editor(const QString &dialog, const QList<qint64> &ids, int current = 0)
+{
+    if (dialog == "TFrmGoodEdit")
+        return std::make_unique<TFrmGoodEdit>(nullptr, EditMode::Edit, ids, current, QString());
+    if (dialog == "TFrmProductEdit")
+        return std::make_unique<TFrmProductEdit>(nullptr, EditMode::Edit, ids, current, QString());
+    return std::make_unique<TfrmCltEdit>(nullptr, PartnerKind::Client, EditMode::Edit, ids, current);
+}
+
+// The table and name column each dialog stores its records in.
+QString tableOf(const QString &dialog)
+{
+    return dialog == "TFrmGoodEdit" ? "t_goods" : dialog == "TFrmProductEdit" ? "Product" : "t_client";
+}
+
+// Two records for the dialog, 01 and 02, with units, kinds and salesmen
+// that the drop-downs offer others of; their keys.
+QList<qint64> twoRecords(data::DataModule &dm, const QString &dialog)
+{
+    for (const char *code : {"01", "02"}) {
+        if (dialog == "TFrmGoodEdit") {
+            catalogue::MaterialRecord m;
+            m.code = QStringLiteral("X") + code;
+            m.name = QStringLiteral("材料") + code;
+            m.unit = QStringLiteral("千克");
+            catalogue::saveMaterial(dm, m);
+        } else if (dialog == "TFrmProductEdit") {
+            catalogue::ProductRecord p;
+            p.code = QStringLiteral("X") + code;
+            p.name = QStringLiteral("产品") + code;
+            p.unit = QStringLiteral("千克");
+            catalogue::saveProduct(dm, p, {});
+        } else {
+            catalogue::PartnerRecord c;
+            c.kind = PartnerKind::Client;
+            c.code = QStringLiteral("X") + code;
+            c.name = QStringLiteral("客户") + code;
+            c.type = QStringLiteral("零售");
+            c.empName = QStringLiteral("李四");
+            catalogue::savePartner(dm, c);
+        }
+    }
+    QList<qint64> ids;
+    QSqlQuery q(dm.db());
+    q.exec("select F_ID from " + tableOf(dialog) + " where F_code in ('X01', 'X02') order by F_code");
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
+}
+
 } // namespace
 
 class TstCatalogueEdit : public QObject
@@ -110,6 +163,14 @@ private slots:
     void navigatorReloadsAndDropsUnsavedEdits();
     void unitListIsFilledOnFocus();
     void bomFigureCellsRefuseLetters();
+    void pickFromListIsKept_data();
+    void pickFromListIsKept();
+    void figuresKeptUnlessChanged_data();
+    void figuresKeptUnlessChanged();
+    void recordGoneIsNotSaved_data();
+    void recordGoneIsNotSaved();
+    void productWithoutCodeGetsOne();
+    void bomSaveRespectsOtherWorkstation();
     void screenshots();
 
 private:
@@ -437,6 +498,8 @@ void TstCatalogueEdit::openingValueFollowsPriceTimesAmount()
     QFETCH(double, price);
     QFETCH(double, amount);
     QFETCH(double, total);
+    // The options ask for four decimals of prices and money amounts.
+    m_db->dm().settings.iPrice = m_db->dm().settings.iTotal = 4;
     std::unique_ptr<QDialog> dlg;
     if (dialog == "TFrmGoodEdit")
         dlg = std::make_unique<TFrmGoodEdit>(nullptr, EditMode::Add, QList<qint64>{}, -1, QString());
@@ -551,6 +614,247 @@ void TstCatalogueEdit::bomFigureCellsRefuseLetters()
         QVERIFY(grid->enterText(0, field, "2"));
     }
     QCOMPARE(dlg.lines().first().totalPrice, 4.0);
+}
+
+void TstCatalogueEdit::pickFromListIsKept_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<bool>("mouse");
+    for (bool mouse : {false, true}) {
+        const char *how = mouse ? "mouse" : "keyboard";
+        QTest::addRow("material unit, %s", how) << "TFrmGoodEdit" << "cbbUnit" << "F_unit" << "米" << mouse;
+        QTest::addRow("product unit, %s", how) << "TFrmProductEdit" << "cbbUnit" << "F_unit" << "米" << mouse;
+        QTest::addRow("client kind, %s", how) << "TfrmCltEdit" << "cbbType" << "F_Type" << "批发" << mouse;
+        QTest::addRow("client salesman, %s", how) << "TfrmCltEdit" << "cbbEmpName" << "F_empName" << "张三" << mouse;
+    }
+}
+
+void TstCatalogueEdit::pickFromListIsKept()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, combo);
+    QFETCH(QString, column);
+    QFETCH(QString, pick);
+    QFETCH(bool, mouse);
+    auto &dm = m_db->dm();
+    for (const auto &[type, name] : {std::pair{"unit", "千克"}, {"unit", "米"}, {"clttype", "零售"},
+                                     {"clttype", "批发"}, {"empname", "李四"}, {"empname", "张三"}})
+        QVERIFY(dm.ExecSql("insert into t_code(F_type, F_name) values(?, ?)", {type, QString::fromUtf8(name)}));
+    const QList<qint64> ids = twoRecords(dm, dialog);
+    ScopedMessageResponder messages;
+    std::unique_ptr<CatalogueEditor> dlg = editor(dialog, ids);
+    dlg->show();
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+    auto *box = child<QComboBox>(dlg.get(), qPrintable(combo));
+    const QString before = box->currentText();
+    QVERIFY(!before.isEmpty());
+    if (mouse) {
+        // The arrow at the right end opens the list.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 5, box->height() / 2));
+        QTRY_VERIFY(box->view()->isVisible());
+        QCOMPARE(box->currentText(), before);
+        // A release right after the list opened belongs to the opening click.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        const QModelIndex item = box->model()->index(box->findText(pick), 0);
+        QVERIFY(item.isValid());
+        QTest::mouseClick(box->view()->viewport(), Qt::LeftButton, {}, box->view()->visualRect(item).center());
+    } else {
+        box->setFocus();
+        QTRY_VERIFY(box->count() > 0);
+        QTest::keyClick(box, Qt::Key_F4);
+        QTRY_VERIFY(box->view()->isVisible());
+        box->view()->setCurrentIndex(box->model()->index(box->findText(pick), 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+    }
+    QTRY_VERIFY(!box->view()->isVisible());
+    QCOMPARE(box->currentText(), pick);
+    // The next visit keeps the choice too.
+    child<QLineEdit>(dlg.get(), "edtName")->setFocus();
+    box->setFocus();
+    QCOMPARE(box->currentText(), pick);
+    QCOMPARE(box->currentIndex(), box->findText(pick));
+    QVERIFY(dlg->save());
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(dm.QueryText("select " + column + " from " + tableOf(dialog) + " where F_ID = ?", {ids.first()}), pick);
+}
+
+void TstCatalogueEdit::figuresKeptUnlessChanged_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("priceText");
+    for (const char *dialog : {"TFrmGoodEdit", "TFrmProductEdit"}) {
+        QTest::addRow("%s, two decimals", dialog) << dialog << 2 << "￥2.35";
+        QTest::addRow("%s, four decimals", dialog) << dialog << 4 << "￥2.3457";
+        QTest::addRow("%s, no decimals", dialog) << dialog << 0 << "￥2";
+    }
+}
+
+void TstCatalogueEdit::figuresKeptUnlessChanged()
+{
+    QFETCH(QString, dialog);
+    QFETCH(int, decimals);
+    QFETCH(QString, priceText);
+    auto &dm = m_db->dm();
+    dm.settings.iAmount = dm.settings.iPrice = dm.settings.iTotal = decimals;
+    const QString table = tableOf(dialog);
+    // Figures with more decimals than the options show (an import, say),
+    // and an opening value that is not amount × price.
+    QVERIFY(dm.ExecSql("insert into " + table + "(F_code, F_name, F_amount, F_price, F_totalprice, F_price1) "
+                       "values('X01', '旧名', 1.23456, 2.345678, 5.55555, 1.23456)"));
+    const qint64 id = dm.QueryInteger("select F_ID from " + table + " where F_code = 'X01'");
+    auto stored = [&](const char *column) {
+        return dm.QueryNumber(QStringLiteral("select %1 from %2 where F_ID = ?").arg(column, table), {id});
+    };
+    ScopedMessageResponder messages;
+    {
+        std::unique_ptr<CatalogueEditor> dlg = editor(dialog, {id});
+        for (const char *field : {"edtAmount", "edtPrice", "edtTotalPrice", "edtPrice1"})
+            QCOMPARE(child<QDoubleSpinBox>(dlg.get(), field)->decimals(), decimals);
+        QCOMPARE(child<QDoubleSpinBox>(dlg.get(), "edtPrice")->text(), priceText);
+        type(dlg.get(), "edtName", "新名");
+        QVERIFY(dlg->save());
+    }
+    QCOMPARE(stored("F_amount"), 1.23456);
+    QCOMPARE(stored("F_price"), 2.345678);
+    QCOMPARE(stored("F_totalprice"), 5.55555);
+    QCOMPARE(stored("F_price1"), 1.23456);
+    {
+        // The amount the user types counts, with the price as stored.
+        std::unique_ptr<CatalogueEditor> dlg = editor(dialog, {id});
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        auto *amount = child<QDoubleSpinBox>(dlg.get(), "edtAmount");
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, "2");
+        QCOMPARE(amount->value(), 2.0);
+        QVERIFY(dlg->save());
+    }
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(stored("F_amount"), 2.0);
+    QCOMPARE(stored("F_price"), 2.345678);
+    QCOMPARE(stored("F_totalprice"), 2 * 2.345678);
+}
+
+void TstCatalogueEdit::recordGoneIsNotSaved_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("opened");
+    for (const char *dialog : {"TFrmGoodEdit", "TFrmProductEdit", "TfrmCltEdit"}) {
+        QTest::addRow("%s opened on a gone row", dialog) << dialog << true;
+        QTest::addRow("%s moved onto a gone row", dialog) << dialog << false;
+    }
+}
+
+void TstCatalogueEdit::recordGoneIsNotSaved()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, opened);
+    auto &dm = m_db->dm();
+    const QString table = tableOf(dialog);
+    const QList<qint64> ids = twoRecords(dm, dialog);
+    const int rowsBefore = count(dm, "select count(*) from " + table);
+    QSqlQuery other(m_db->openSecond("ws2"));
+    auto deleteElsewhere = [&](qint64 id) {
+        return other.prepare("delete from " + table + " where F_ID = ?") && (other.addBindValue(id), other.exec());
+    };
+    ScopedMessageResponder messages;
+    std::unique_ptr<CatalogueEditor> dlg;
+    if (opened) {
+        QVERIFY(deleteElsewhere(ids.first()));
+        dlg = editor(dialog, ids);
+    } else {
+        dlg = editor(dialog, ids);
+        QCOMPARE(child<QLineEdit>(dlg.get(), "edtCode")->text(), QStringLiteral("X01"));
+        QVERIFY(deleteElsewhere(ids.last()));
+        child<QToolButton>(dlg.get(), "tbNext")->click();
+    }
+    QCOMPARE(messages.texts(), QStringList{catalogue::kRecordGone});
+    QCOMPARE(child<QLineEdit>(dlg.get(), "edtCode")->text(), QString());
+    type(dlg.get(), "edtCode", "X09");
+    type(dlg.get(), "edtName", "改过的名字");
+    QVERIFY(!dlg->save());
+    QCOMPARE(messages.texts(), QStringList(2, catalogue::kRecordGone));
+    QCOMPARE(count(dm, "select count(*) from " + table), rowsBefore - 1);
+    QCOMPARE(count(dm, "select count(*) from " + table + " where F_name = '改过的名字' or F_code = 'X09'"), 0);
+}
+
+void TstCatalogueEdit::productWithoutCodeGetsOne()
+{
+    auto &dm = m_db->dm();
+    QVERIFY(dm.ExecSql("insert into Product(F_code, F_name) values('', '无编号')"));
+    QVERIFY(dm.ExecSql("insert into Product(F_code, F_name) values('P1', '有编号')"));
+    const qint64 blank = dm.QueryInteger("select F_ID from Product where F_name = '无编号'");
+    const qint64 coded = dm.QueryInteger("select F_ID from Product where F_code = 'P1'");
+    ScopedMessageResponder messages;
+    TFrmProductEdit dlg(nullptr, EditMode::Edit, {blank, coded}, 0, QString());
+    auto *code = child<QLineEdit>(&dlg, "edtCode");
+    QVERIFY(!code->isReadOnly());
+    child<QToolButton>(&dlg, "tbNext")->click();
+    QVERIFY(code->isReadOnly());
+    child<QToolButton>(&dlg, "tbPrior")->click();
+    QVERIFY(!code->isReadOnly());
+    type(&dlg, "edtCode", "P7");
+    QVERIFY(dlg.save());
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(dm.QueryText("select F_code from Product where F_ID = ?", {blank}), QStringLiteral("P7"));
+}
+
+void TstCatalogueEdit::bomSaveRespectsOtherWorkstation()
+{
+    auto &dm = m_db->dm();
+    catalogue::ProductRecord p;
+    p.code = "P1";
+    p.name = QStringLiteral("机架");
+    QList<catalogue::BomLine> stored;
+    for (const char *code : {"M1", "M2"}) {
+        catalogue::BomLine l;
+        l.goodCode = code;
+        l.amount = 1;
+        stored << l;
+    }
+    QVERIFY(catalogue::saveProduct(dm, p, stored).ok);
+    const qint64 id = dm.QueryInteger("select F_ID from Product where F_code = 'P1'");
+    QSqlQuery other(m_db->openSecond("ws2"));
+    auto storedCodes = [&] {
+        QStringList codes;
+        for (const catalogue::BomLine &l : catalogue::loadBomLines(dm, "P1"))
+            codes << l.goodCode;
+        return codes;
+    };
+
+    ScopedMessageResponder messages;
+    {
+        // A line added elsewhere while the dialog is open stays.
+        TFrmProductEdit dlg(nullptr, EditMode::Edit, {id}, 0, QString());
+        QVERIFY(other.exec("insert into ProductDetail(F_mainCode, F_goodCode, F_amount) values('P1', 'M3', 1)"));
+        dlg.lineGrid()->view()->setCurrentIndex(dlg.lineGrid()->rowSet()->index(0, 0));
+        click(&dlg, "btnDelLine");
+        QVERIFY(dlg.save());
+        QCOMPARE(storedCodes(), (QStringList{"M2", "M3"}));
+    }
+    {
+        // A line changed here but deleted elsewhere: nothing is written.
+        TFrmProductEdit dlg(nullptr, EditMode::Edit, {id}, 0, QString());
+        data::RowSetModel *rs = dlg.lineGrid()->rowSet();
+        QVERIFY(other.exec("delete from ProductDetail where F_goodCode = 'M2'"));
+        QVERIFY(rs->setData(rs->index(0, rs->columnOfField("F_amount")), "5"));
+        QVERIFY(rs->setData(rs->index(1, rs->columnOfField("F_amount")), "6"));
+        type(&dlg, "edtName", "新名");
+        messages.clear();
+        QVERIFY(!dlg.save());
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("保存失败：物料清单中有原料已被其他用户删除，请重新打开该产品后再修改！")});
+        QCOMPARE(dlg.result(), 0);
+    }
+    QCOMPARE(storedCodes(), QStringList{"M3"});
+    QCOMPARE(dm.QueryNumber("select F_amount from ProductDetail where F_goodCode = 'M3'"), 1.0);
+    QCOMPARE(dm.QueryText("select F_name from Product where F_ID = ?", {id}), QStringLiteral("机架"));
 }
 
 void TstCatalogueEdit::screenshots()

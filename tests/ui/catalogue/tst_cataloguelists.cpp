@@ -115,6 +115,8 @@ private slots:
     void stoppedRowsAreRedAndHiddenUnlessAsked();
     void deleteAsksAndRemoves_data();
     void deleteAsksAndRemoves();
+    void savedRowAloneIsSelected_data();
+    void savedRowAloneIsSelected();
     void productGridShowsTheBomOfTheCurrentProduct();
     void productListSearchesOnOpenAndByCategory();
     void clientSupplierSwitchByAction();
@@ -305,10 +307,13 @@ void TstCatalogueLists::deleteAsksAndRemoves_data()
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("question");
-    QTest::newRow("raw material") << "goods" << "0102" << "真的要删除商品圆钢棒吗？";
-    QTest::newRow("product and its bill of materials") << "products" << "P02" << "真的要删除当前产品编号为P02产品吗？";
-    QTest::newRow("client") << "clients" << "C02" << "真的要删除当前客户名称为：“乙公司”的资料吗？";
-    QTest::newRow("supplier") << "suppliers" << "C02" << "真的要删除当前供应商名称为：“乙公司”的资料吗？";
+    QTest::addColumn<QString>("title"); // empty: the question's own
+    const QString system = QStringLiteral("系统提示");
+    QTest::newRow("raw material") << "goods" << "0102" << "真的要删除商品圆钢棒吗？" << system;
+    QTest::newRow("product and its bill of materials") << "products" << "P02" << "真的要删除当前产品编号为P02产品吗？"
+                                                       << QString();
+    QTest::newRow("client") << "clients" << "C02" << "真的要删除当前客户名称为：“乙公司”的资料吗？" << system;
+    QTest::newRow("supplier") << "suppliers" << "C02" << "真的要删除当前供应商名称为：“乙公司”的资料吗？" << system;
 }
 
 void TstCatalogueLists::deleteAsksAndRemoves()
@@ -316,6 +321,7 @@ void TstCatalogueLists::deleteAsksAndRemoves()
     QFETCH(QString, which);
     QFETCH(QString, code);
     QFETCH(QString, question);
+    QFETCH(QString, title);
     data::DataModule &dm = m_db->dm();
     std::unique_ptr<CatalogueListWindow> w;
     if (which == "goods") {
@@ -349,6 +355,7 @@ void TstCatalogueLists::deleteAsksAndRemoves()
     click(*w, "tbDel");
     QCOMPARE(messages.texts(), (QStringList{question, question}));
     QCOMPARE(messages.shown().first().kind, int(MsgQuestion));
+    QCOMPARE(messages.shown().first().title, title);
     QStringList after = before;
     after.removeAll(code);
     QCOMPARE(shownCodes(*w), after);
@@ -357,6 +364,48 @@ void TstCatalogueLists::deleteAsksAndRemoves()
         QCOMPARE(loadBomLines(dm, code).size(), 0);
     if (which == "suppliers" || which == "clients")
         QCOMPARE(dm.QueryInteger("select count(*) from t_client where F_Code = ?", {code}), 1);
+}
+
+void TstCatalogueLists::savedRowAloneIsSelected_data()
+{
+    QTest::addColumn<bool>("ctrlS");
+    QTest::newRow("确定") << false;
+    QTest::newRow("Ctrl+S") << true;
+}
+
+void TstCatalogueLists::savedRowAloneIsSelected()
+{
+    QFETCH(bool, ctrlS);
+    TFrmGoodGl w;
+    w.search();
+    const int row = 2;
+    const qint64 id = w.rowIds().at(row);
+    w.grid()->moveToRow(row);
+    ScopedMessageResponder messages;
+    ScopedDialogRunner runner([&](QDialog *d) {
+        auto *name = d->findChild<QLineEdit *>("edtName");
+        name->setText(QStringLiteral("改过的名字"));
+        // Ctrl is still held when the list moves to the saved row.
+        if (ctrlS) {
+            d->show();
+            if (!QTest::qWaitForWindowExposed(d))
+                return int(QDialog::Rejected);
+            QTest::keyPress(name, Qt::Key_S, Qt::ControlModifier);
+        }
+        else {
+            d->findChild<QPushButton *>("btnOk")->click();
+        }
+        return d->result();
+    });
+    w.editRecord();
+    const QList<qint64> selected = w.selectedIds();
+    const int current = w.grid()->currentRow();
+    if (ctrlS)
+        QTest::keyRelease(w.grid()->view(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(w.rows()->value(current, "F_name").toString(), QStringLiteral("改过的名字"));
+    QCOMPARE(w.rowIds().at(current), id);
+    QCOMPARE(selected, QList<qint64>{id});
 }
 
 void TstCatalogueLists::productGridShowsTheBomOfTheCurrentProduct()
@@ -698,16 +747,23 @@ void TstCatalogueLists::bulkCategoryChange_data()
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("gone"); // a selected row another workstation deletes; -1 none
     const QString goodsQuestion = kMaterialTypeQuestion;
     const QString productQuestion = kProductTypeQuestion;
     QTest::newRow("materials, two rows") << "goods" << QList<int>{0, 1} << QList<int>{AnswerOk}
-                                         << QStringList{goodsQuestion} << 2;
+                                         << QStringList{goodsQuestion} << 2 << -1;
     QTest::newRow("materials, question declined") << "goods" << QList<int>{0, 1} << QList<int>{AnswerCancel}
-                                                  << QStringList{goodsQuestion} << 0;
-    QTest::newRow("materials, nothing selected")
-        << "goods" << QList<int>{} << QList<int>{AnswerOk} << QStringList{goodsQuestion, kNoRowsForTypeChange} << 0;
+                                                  << QStringList{goodsQuestion} << 0 << -1;
+    QTest::newRow("materials, nothing selected") << "goods" << QList<int>{} << QList<int>{AnswerOk}
+                                                 << QStringList{goodsQuestion, kNoRowsForTypeChange} << 0 << -1;
     QTest::newRow("products, one row") << "products" << QList<int>{1} << QList<int>{AnswerOk}
-                                       << QStringList{productQuestion} << 1;
+                                       << QStringList{productQuestion} << 1 << -1;
+    QTest::newRow("materials, one row gone meanwhile")
+        << "goods" << QList<int>{0, 1} << QList<int>{AnswerOk}
+        << QStringList{goodsQuestion, categoryChangeShortfall(2, 1)} << 1 << 1;
+    QTest::newRow("products, one row gone meanwhile")
+        << "products" << QList<int>{0, 2} << QList<int>{AnswerOk}
+        << QStringList{productQuestion, categoryChangeShortfall(2, 1)} << 1 << 0;
 }
 
 void TstCatalogueLists::bulkCategoryChange()
@@ -717,6 +773,7 @@ void TstCatalogueLists::bulkCategoryChange()
     QFETCH(QList<int>, answers);
     QFETCH(QStringList, messages);
     QFETCH(int, changed);
+    QFETCH(int, gone);
     data::DataModule &dm = m_db->dm();
     const QString target = childCategoryPath(kRoot, which == "goods" ? "塑料" : "风扇");
     std::unique_ptr<CatalogueListWindow> w;
@@ -740,7 +797,11 @@ void TstCatalogueLists::bulkCategoryChange()
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QStringList codes;
     for (int r : selected)
-        codes << shownCodes(*w).at(r);
+        if (r != gone)
+            codes << shownCodes(*w).at(r);
+    const QString table = which == "goods" ? "t_goods" : "Product";
+    if (gone >= 0)
+        QVERIFY(dm.ExecSql("delete from " + table + " where F_ID = ?", {w->rowIds().at(gone)}));
 
     ScopedMessageResponder shown(answers);
     ScopedDialogRunner runner([&](QDialog *d) {
@@ -762,7 +823,6 @@ void TstCatalogueLists::bulkCategoryChange()
     change->trigger();
     delete menu;
     QCOMPARE(shown.texts(), messages);
-    const QString table = which == "goods" ? "t_goods" : "Product";
     QCOMPARE(dm.QueryInteger("select count(*) from " + table + " where F_type = ?", {target}),
              changed + (which == "goods" ? 1 : 0));
     for (const QString &code : codes) {
