@@ -104,10 +104,13 @@ bool greatestNumber(data::DataModule &dm, const QString &head, int flag, QString
 {
     QSqlQuery q(dm.db());
     q.setForwardOnly(true);
+    // The range lets the index answer; LIKE keeps the match exact.
     if (!run(q,
-             QStringLiteral("select max(F_Code) from depotM where F_Code like ? escape '%1' and F_Flag = ?")
+             QStringLiteral("select max(F_Code) from depotM "
+                            "where F_Code >= ? and F_Code <= ? and F_Code like ? escape '%1' and F_Flag = ?")
                  .arg(data::kLikeEscape),
-             {data::escapeLike(head) + u'%', flag}))
+             {head + QString(kCounterDigits, u'0'), head + QString(kCounterDigits, u'9'),
+              data::escapeLike(head) + u'%', flag}))
         return false;
     *last = q.next() && !q.isNull(0) ? q.value(0).toString() : QString();
     return true;

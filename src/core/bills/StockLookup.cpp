@@ -20,13 +20,13 @@ QString placeholders(qsizetype n)
 
 // Movements of the class's kinds, the bill on screen left out. Raw-material
 // stock takes material lines only: a requisition's product line may carry a
-// code that is also a material code. "m.F_Code <> ''" lets the join use the
-// partial unique index on depotM.F_Code.
+// code that is also a material code. The cross join keeps SQLite walking the
+// item's lines (covering index) rather than every bill of four kinds.
 QString movementSql(int stockClass, const QString &codeCondition)
 {
     return QStringLiteral("select d.F_GoodCode as code, d.F_Amount * m.F_OperFlag as qty "
-                          "from depotD d join depotM m on m.F_Code = d.F_Code and m.F_Code <> '' "
-                          "where %1 and m.F_Flag in (?,?,?,?) and d.F_Code <> ?%2")
+                          "from depotD d cross join depotM m "
+                          "where m.F_Code = d.F_Code and %1 and m.F_Flag in (?,?,?,?) and d.F_Code <> ?%2")
         .arg(codeCondition,
              stockClass == kMaterialStock ? QStringLiteral(" and coalesce(d.F_flag, 0) <> 1") : QString());
 }
@@ -45,7 +45,7 @@ double CurrentStock(data::DataModule &dm, const QString &code, const QString &bi
 {
     const int cls = stockClass == kMaterialStock ? kMaterialStock : kProductStock;
     const QString sql =
-        QStringLiteral("select coalesce((select sum(F_amount) from %1 where F_flag = ? and F_code = ?), 0) "
+        QStringLiteral("select coalesce((select sum(F_amount) from %1 where F_flag = ? and F_code = ? and F_code <> ''), 0) "
                        "+ coalesce((select sum(s.qty) from (%2) s), 0)")
             .arg(catalogueOf(cls), movementSql(cls, QStringLiteral("d.F_GoodCode = ?")));
     QVariantList binds{false, detail::nz(code), detail::nz(code)};
@@ -76,7 +76,8 @@ QHash<QString, double> CurrentStocks(data::DataModule &dm, const QStringList &co
     const int cls = stockClass == kMaterialStock ? kMaterialStock : kProductStock;
     const QString in = placeholders(unique.size());
     const QString sql = QStringLiteral("select s.code, sum(s.qty) from ("
-                                       "select F_code as code, F_amount as qty from %1 where F_flag = ? and F_code in (%2) "
+                                       "select F_code as code, F_amount as qty from %1 "
+                                       "where F_flag = ? and F_code in (%2) and F_code <> '' "
                                        "union all %3) s group by s.code")
                             .arg(catalogueOf(cls), in, movementSql(cls, QStringLiteral("d.F_GoodCode in (%1)").arg(in)));
     QVariantList binds{false};

@@ -13,13 +13,15 @@ double lastPrice(data::DataModule &dm, const QString &catalogueTable, const QStr
     q.setForwardOnly(true);
     bool opened = data::DataModule::run(
         q,
-        QStringLiteral("select d.F_price from depotM m left join depotD d on m.F_code = d.F_code "
-                       "where m.F_flag = ? and d.F_goodcode = ? and m.F_code <> ? "
+        // Walks the item's lines newest first and stops at the first of the
+        // kind; the cross join keeps SQLite from starting at the kind's bills.
+        QStringLiteral("select d.F_price from depotD d cross join depotM m "
+                       "where m.F_code = d.F_code and m.F_flag = ? and d.F_goodcode = ? and m.F_code <> ? "
                        "order by d.F_ID desc limit 1"),
         {kind, detail::nz(code), detail::nz(bill)});
     if (opened && !q.next()) {
         opened = data::DataModule::run(
-            q, QStringLiteral("select F_price from %1 where F_code = ? limit 1").arg(catalogueTable), {detail::nz(code)});
+            q, QStringLiteral("select F_price from %1 where F_code = ? and F_code <> '' limit 1").arg(catalogueTable), {detail::nz(code)});
         if (opened && !q.next()) {
             if (ok)
                 *ok = true;

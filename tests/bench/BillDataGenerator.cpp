@@ -1,0 +1,298 @@
+#include "BillDataGenerator.h"
+#include "bills/BillKinds.h"
+#include "data/Dialect.h"
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+#include <random>
+
+namespace velmora::bench {
+
+namespace {
+
+// Multi-row inserts with bound values: one statement per batch keeps a
+// million rows to a few thousand round trips on PostgreSQL.
+class BatchInsert
+{
+public:
+    BatchInsert(QSqlDatabase db, const QString &table, const QStringList &columns, int rowsPerStatement)
+        : m_db(std::move(db)), m_table(table), m_columns(columns), m_rows(rowsPerStatement)
+    {
+    }
+    ~BatchInsert() { flush(); }
+
+    void add(const QVariantList &row)
+    {
+        m_pending << row;
+        if (m_pending.size() >= m_rows * m_columns.size())
+            flush();
+    }
+
+    void flush()
+    {
+        const int rows = int(m_pending.size() / m_columns.size());
+        if (rows == 0)
+            return;
+        QSqlQuery q(m_db);
+        const QString one = u'(' + QStringList(m_columns.size(), QStringLiteral("?")).join(u',') + u')';
+        q.prepare(QStringLiteral("insert into %1 (%2) values %3")
+                      .arg(m_table, m_columns.join(u','), QStringList(rows, one).join(u',')));
+        for (const QVariant &v : std::as_const(m_pending))
+            q.addBindValue(v);
+        if (!q.exec())
+            qFatal("generating %s failed: %s", qPrintable(m_table), qPrintable(q.lastError().text()));
+        m_pending.clear();
+    }
+
+private:
+    QSqlDatabase m_db;
+    QString m_table;
+    QStringList m_columns;
+    int m_rows;
+    QVariantList m_pending;
+};
+
+struct Item
+{
+    QString code;
+    QString name;
+    QString type;
+    QString spec;
+    QString unit;
+    double price = 0;
+};
+
+class Generator
+{
+public:
+    Generator(QSqlDatabase db, const BillDataSpec &spec) : m_db(std::move(db)), m_spec(spec), m_rng(spec.seed) {}
+
+    BillData run()
+    {
+        const bool sqlite = data::engineOf(m_db) == data::Engine::SQLite;
+        // A large page cache only while filling; the timings that follow
+        // run with the engine's default.
+        if (sqlite)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = -262144"));
+        makeCatalogues();
+        makeBills();
+        makeLaunches();
+        if (sqlite) {
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = -2000"));
+            QSqlQuery(m_db).exec(QStringLiteral("ANALYZE"));
+        } else {
+            QSqlQuery(m_db).exec(QStringLiteral("VACUUM ANALYZE"));
+        }
+        return m_data;
+    }
+
+private:
+    double uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_rng); }
+    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+
+    // Most lines go to a few popular items; the last twentieth of the
+    // catalogue is rare and turns up only now and then.
+    int pick(int n)
+    {
+        const int rareFrom = n - std::max(1, n / 20);
+        if (uniform() < 0.0005)
+            return between(rareFrom, n - 1);
+        return std::min(rareFrom - 1, int(std::floor(rareFrom * std::pow(uniform(), 2.0))));
+    }
+
+    void makeCatalogues()
+    {
+        const QString hanzi = QStringLiteral("钢板螺丝铜线铝管塑料橡胶玻璃纸箱木材油漆胶水布料电机轴承齿轮弹簧阀门");
+        BatchInsert goods(m_db, QStringLiteral("t_goods"),
+                          {"F_code", "F_name", "F_type", "F_spec", "F_unit", "F_address", "F_amount", "F_price",
+                           "F_totalprice", "F_Flag"},
+                          400);
+        for (int i = 0; i < m_spec.materials; ++i) {
+            Item it{QStringLiteral("M%1").arg(i, 5, 10, QChar(u'0')),
+                    hanzi.mid((i % 20) * 2, 2) + hanzi.mid(((i / 20) % 20) * 2, 2) + QString::number(i),
+                    QStringLiteral("\\原材料\\类%1").arg(i % 13), QStringLiteral("%1x%2").arg(i % 50).arg(i % 30),
+                    i % 3 ? QStringLiteral("个") : QStringLiteral("公斤"), 1 + (i % 997) / 10.0};
+            const double opening = between(0, 500);
+            goods.add({it.code, it.name, it.type, it.spec, it.unit, QStringLiteral("产地%1").arg(i % 7), opening,
+                       it.price, opening * it.price, i % 50 == 49});
+            m_materials << it;
+            m_data.materialCodes << it.code;
+        }
+        BatchInsert products(m_db, QStringLiteral("Product"),
+                             {"F_code", "F_name", "F_type", "F_spec", "F_unit", "F_amount", "F_price", "F_totalprice",
+                              "F_flag"},
+                             400);
+        BatchInsert bom(m_db, QStringLiteral("ProductDetail"),
+                        {"F_mainCode", "F_goodCode", "F_goodName", "F_Type", "F_Spec", "F_Unit", "F_Price", "F_amount",
+                         "F_totalprice"},
+                        400);
+        for (int i = 0; i < m_spec.products; ++i) {
+            Item it{QStringLiteral("P%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("成品%1").arg(i),
+                    QStringLiteral("\\产成品\\系列%1").arg(i % 9), QStringLiteral("型号%1").arg(i % 40),
+                    QStringLiteral("台"), 50 + (i % 311)};
+            const double opening = between(0, 50);
+            products.add({it.code, it.name, it.type, it.spec, it.unit, opening, it.price, opening * it.price, false});
+            QList<int> parts;
+            for (int k = between(3, 8); k > 0; --k)
+                parts << pick(m_spec.materials);
+            for (int m : parts) {
+                const Item &g = m_materials[m];
+                const double amount = between(1, 8) / 2.0;
+                bom.add({it.code, g.code, g.name, g.type, g.spec, g.unit, g.price, amount, amount * g.price});
+            }
+            m_bom << parts;
+            m_products << it;
+            m_data.productCodes << it.code;
+        }
+        m_data.popularMaterial = m_materials.first().code;
+        m_data.rareMaterial = m_materials.last().code;
+        m_data.popularProduct = m_products.first().code;
+        m_data.rareProduct = m_products.last().code;
+    }
+
+    struct KindShare
+    {
+        int flag;
+        double share;
+    };
+
+    int pickKind()
+    {
+        static const QList<KindShare> mix{{bills::kMaterialReceipt, 0.18}, {bills::kMaterialIssue, 0.18},
+                                          {bills::kRequisition, 0.22},     {bills::kRequisitionReturn, 0.03},
+                                          {bills::kProductReceipt, 0.14},  {bills::kProductIssue, 0.07},
+                                          {bills::kSalesIssue, 0.15},      {bills::kSalesReturn, 0.03}};
+        double u = uniform();
+        for (const KindShare &k : mix) {
+            if (u < k.share)
+                return k.flag;
+            u -= k.share;
+        }
+        return bills::kMaterialReceipt;
+    }
+
+    void addLine(BatchInsert &lines, const QString &bill, const Item &it, double amount, int flag, double *sumAmount,
+                 double *sumTotal)
+    {
+        const double price = std::round(it.price * (0.9 + 0.2 * uniform()) * 100) / 100;
+        const double total = amount * price;
+        lines.add({bill, it.code, it.name, it.type, it.spec, it.unit, QString(), amount, price, total,
+                   flag == 1 ? total : 0.0, flag});
+        ++m_data.lines;
+        if (flag == 0) {
+            *sumAmount += amount;
+            *sumTotal += total;
+        }
+    }
+
+    void makeBill(BatchInsert &headers, BatchInsert &lines, int flag, QDate day, int lineCount)
+    {
+        const bills::BillKind *kind = bills::billKind(flag);
+        const int counter = ++m_counters[qMakePair(flag, day.toJulianDay())];
+        const QString code = kind->prefix + day.toString(QStringLiteral("yyyyMMdd"))
+            + QString::number(counter).rightJustified(3, u'0');
+        double amount = 0;
+        double total = 0;
+        QString production;
+        if (kind->hasProductLine) {
+            const int p = pick(m_products.size());
+            production = QStringLiteral("JH%1-%2").arg(day.toString(QStringLiteral("yyyyMM"))).arg(p);
+            m_launches.insert(qMakePair(production, p));
+            const double made = between(1, 40);
+            addLine(lines, code, m_products[p], made, 1, &amount, &total);
+            for (int m : std::as_const(m_bom[p]))
+                addLine(lines, code, m_materials[m], made * between(1, 4), 0, &amount, &total);
+            for (int k = lineCount - 1 - int(m_bom[p].size()); k > 0; --k)
+                addLine(lines, code, m_materials[pick(m_materials.size())], between(1, 20), 0, &amount, &total);
+        } else {
+            for (int k = 0; k < lineCount; ++k) {
+                const bool materials = kind->holdsMaterials();
+                const int n = materials ? m_materials.size() : m_products.size();
+                const Item &it = materials ? m_materials[pick(n)] : m_products[pick(n)];
+                addLine(lines, code, it, between(1, kind->operFlag > 0 ? 200 : 60), 0, &amount, &total);
+            }
+            if (!kind->holdsMaterials() && uniform() < 0.6) {
+                const int p = pick(m_products.size());
+                production = QStringLiteral("JH%1-%2").arg(day.toString(QStringLiteral("yyyyMM"))).arg(p);
+            }
+        }
+        const bool old = day < m_spec.lastDay.addDays(-60);
+        headers.add({code, flag, kind->operFlag, day, day, QStringLiteral("经手人%1").arg(between(1, 12)),
+                     kind->partner == bills::PartnerKind::None ? QString() : QStringLiteral("单位%1").arg(between(1, 300)),
+                     QStringLiteral("部门%1").arg(between(1, 6)), QString(),
+                     kind->holdsMaterials() ? production : QString(), kind->holdsMaterials() ? QString() : production,
+                     QString(), amount, total, QStringLiteral("制单员"), old ? QStringLiteral("审核员") : QString(),
+                     old});
+        ++m_data.bills;
+    }
+
+    void makeBills()
+    {
+        BatchInsert headers(m_db, QStringLiteral("depotM"),
+                            {"F_Code", "F_Flag", "F_OperFlag", "F_MakeDate", "F_date", "F_EmpName", "F_client",
+                             "F_depot", "F_CLtype", "F_OLDcode", "F_SCcode", "F_Mem", "F_amount", "F_TotalPrice",
+                             "F_Maker", "F_Auditer", "F_CheckFlag"},
+                            200);
+        BatchInsert lines(m_db, QStringLiteral("depotD"),
+                          {"F_Code", "F_GoodCode", "F_GoodName", "F_Type", "F_Spec", "F_Unit", "F_Address",
+                           "F_Amount", "F_Price", "F_TotalPrice", "F_CBprice", "F_flag"},
+                          400);
+        const int days = m_spec.years * 365;
+        const QDate first = m_spec.lastDay.addDays(-days + 1);
+        m_data.busyDay = m_spec.lastDay.addDays(-30);
+        const int busyLines = m_spec.busyDayReceipts * 2;
+        // About seven lines a bill; spread the rest evenly over the days.
+        const double linesPerDay = double(m_spec.lines - busyLines) / days;
+        QSqlQuery(m_db).exec(QStringLiteral("BEGIN"));
+        double owed = 0;
+        for (QDate day = first; day <= m_spec.lastDay; day = day.addDays(1)) {
+            if (day == m_data.busyDay) {
+                for (int i = 0; i < m_spec.busyDayReceipts; ++i)
+                    makeBill(headers, lines, bills::kMaterialReceipt, day, 2);
+            }
+            owed += linesPerDay;
+            while (owed > 0) {
+                const int before = m_data.lines;
+                makeBill(headers, lines, pickKind(), day, between(1, 13));
+                owed -= m_data.lines - before;
+            }
+        }
+        headers.flush();
+        lines.flush();
+        QSqlQuery(m_db).exec(QStringLiteral("COMMIT"));
+    }
+
+    void makeLaunches()
+    {
+        BatchInsert launches(m_db, QStringLiteral("ProductTC"),
+                             {"F_JHcode", "F_code", "F_name", "F_type", "F_spec", "F_unit", "F_TCamount",
+                              "F_WGamount", "F_TCflag"},
+                             400);
+        for (const auto &l : std::as_const(m_launches)) {
+            const Item &p = m_products[l.second];
+            launches.add({l.first, p.code, p.name, p.type, p.spec, p.unit, double(between(10, 400)), 0.0,
+                          between(0, 3)});
+        }
+    }
+
+    QSqlDatabase m_db;
+    BillDataSpec m_spec;
+    std::mt19937 m_rng;
+    BillData m_data;
+    QList<Item> m_materials;
+    QList<Item> m_products;
+    QList<QList<int>> m_bom;
+    QHash<QPair<int, qint64>, int> m_counters;
+    QSet<QPair<QString, int>> m_launches;
+};
+
+} // namespace
+
+BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec)
+{
+    return Generator(std::move(db), spec).run();
+}
+
+} // namespace velmora::bench

@@ -1,0 +1,41 @@
+#pragma once
+#include <QDate>
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace velmora::bench {
+
+// Shape of a generated stock history. The defaults give about a million
+// bill lines over three years: every kind of bill, popular items that
+// occur in many lines and rare ones that occur in few, and one busy day.
+struct BillDataSpec
+{
+    int materials = 3000;
+    int products = 600;
+    int lines = 1000000;
+    int years = 3;
+    QDate lastDay = QDate::currentDate().addDays(-1);
+    int busyDayReceipts = 500;   // raw-material receipts made out on busyDay
+    quint32 seed = 20240315;
+};
+
+struct BillData
+{
+    QStringList materialCodes;   // most used first
+    QStringList productCodes;    // most used first
+    QString popularMaterial;
+    QString rareMaterial;        // in the catalogue, in a handful of lines
+    QString popularProduct;
+    QString rareProduct;
+    QDate busyDay;               // the day with busyDayReceipts receipts
+    int bills = 0;
+    int lines = 0;
+};
+
+// Fills catalogues (t_goods, Product, ProductDetail), launches and bills
+// (depotM, depotD) on an installed, empty database, deterministic for one
+// seed. Statements use bound values and batches; the database is analysed
+// at the end so the planner knows the sizes.
+BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec = {});
+
+} // namespace velmora::bench
