@@ -20,7 +20,7 @@ using namespace velmora;
 
 namespace {
 
-void report(const char *what, double ms)
+void printTime(const char *what, double ms)
 {
     std::printf("%-52s %10.3f ms\n", what, ms);
     std::fflush(stdout);
@@ -80,10 +80,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    report("CurrentStocks, 20 codes (one statement)", median(50, [&] {
+    printTime("CurrentStocks, 20 codes (one statement)", median(50, [&] {
                bills::CurrentStocks(dm, codes, saved.code, bills::kMaterialStock);
            }));
-    report("CurrentStock x 20 (one per line)", median(20, [&] {
+    printTime("CurrentStock x 20 (one per line)", median(20, [&] {
                for (const QString &c : codes)
                    bills::CurrentStock(dm, c, saved.code, bills::kMaterialStock);
            }));
@@ -95,6 +95,6 @@ int main(int argc, char **argv)
         return 1;
     QTableView *view = w.lineGrid()->view();
     std::printf("lines shown: %d\n", w.lineGrid()->rowSet()->rowCount());
-    report("repaint of the 20-line grid with its stock cells", median(50, [&] { view->viewport()->repaint(); }));
+    printTime("repaint of the 20-line grid with its stock cells", median(50, [&] { view->viewport()->repaint(); }));
     return 0;
 }

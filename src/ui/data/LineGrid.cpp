@@ -225,8 +225,13 @@ void LineGrid::setProductRule(const QString &quantity, const QString &price, con
 
 void LineGrid::setEditing(bool on)
 {
-    if (!on)
-        commitPending();
+    if (!on) {
+        // Leaving the edit (saved or cancelled): an open cell is dropped, not handed over.
+        QTableView *v = view();
+        if (QWidget *editor = v->indexWidget(v->currentIndex()))
+            QMetaObject::invokeMethod(v, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
+                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+    }
     m_editing = on;
     m_buttonsShown = on;
     if (on)

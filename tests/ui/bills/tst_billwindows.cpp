@@ -88,6 +88,7 @@ private slots:
     void cleanup();
     void emptyDayShowsABlankHeader();
     void newBillStoresOnlyTheMaterialLine();
+    void numberTakenMeanwhileShowsTheStoredOne();
     void numberCellRefusesWhatIsNoFigure_data();
     void numberCellRefusesWhatIsNoFigure();
     void typedLetterInAQuantityEditorIsRefused();
@@ -209,6 +210,25 @@ void TstBillWindows::newBillStoresOnlyTheMaterialLine()
     QCOMPARE(w.currentNumber(), number);
     QCOMPARE(grid->rowSet()->rowCount(), 1);
     QCOMPARE(child<QLineEdit>(&w, "edtMaker")->text(), QStringLiteral("张三"));
+}
+
+void TstBillWindows::numberTakenMeanwhileShowsTheStoredOne()
+{
+    ScopedMessageResponder messages;
+    TfrmInGoodDeptGL w;
+    open(w);
+    press(&w, "tbNew");
+    const QString proposed = w.currentNumber();
+    // Another workstation stores its receipt under the same number first.
+    QCOMPARE(storeIssue(m_db->dm(), {{"M1", 1}}, bills::kMaterialReceipt), proposed);
+    QVERIFY(w.lineGrid()->enterText(0, "F_GoodCode", "M3"));
+    QVERIFY(w.lineGrid()->enterText(0, "F_Amount", "2"));
+    press(&w, "tbSave");
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+    const QString stored = w.currentNumber();
+    QCOMPARE(stored, "CJD" + QDate::currentDate().toString("yyyyMMdd") + "002");
+    QCOMPARE(w.lineGrid()->rowSet()->value(0, "F_GoodCode").toString(), QStringLiteral("M3"));
+    QCOMPARE(count(m_db->dm(), "select count(*) from depotD where F_Code = ? and F_GoodCode = 'M3'", {stored}), 1);
 }
 
 void TstBillWindows::numberCellRefusesWhatIsNoFigure_data()
