@@ -460,6 +460,14 @@ void TstBillWindows::pictures()
         w.printReport(0);
     }
     {
+        // M1 runs short (130 in stock): its 数量 cell is red.
+        storeIssue(dm, {{"M1", 500}, {"M3", 1}});
+        TfrmOutGoodDeptGL w;
+        w.resize(1000, 620);
+        open(w);
+        w.grab().save("/tmp/bill-TfrmOutGoodDeptGL.png");
+    }
+    {
         TFrmSCJHbillGL w;
         w.resize(1000, 620);
         open(w);
