@@ -7,6 +7,7 @@
 #include "TestDb.h"
 #include "bills/Bills.h"
 #include "bills/StockLookup.h"
+#include "data/Transaction.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -103,12 +104,19 @@ int main(int argc, char **argv)
         draft.lines << l;
     }
     int failed = 0;
+    // No proposal: the save takes the day's next number itself, as it does
+    // when another workstation took the proposed one.
     report("saveBill, new receipt of 20 lines", medianMicros(31, [&] {
-               BillDraft d = draft;
-               d.code = NextSerialCode(dm, kMaterialReceipt);
-               if (!saveBill(dm, d).ok)
+               if (!saveBill(dm, draft).ok)
                    ++failed;
            }));
+    // What any save pays for its commit on this machine and engine.
+    report("a write transaction of one row (commit floor)", medianMicros(31, [&] {
+               data::Transaction tx(dm.db());
+               dm.ExecSql(QStringLiteral("update depotM set F_Mem = ? where F_ID = 1"), {QStringLiteral("x")});
+               tx.commit();
+           }));
+    report("NextSerialCode (the proposal at 新增)", medianMicros(31, [&] { NextSerialCode(dm, kMaterialReceipt); }));
     if (failed)
         std::printf("  %d saves failed\n", failed);
 

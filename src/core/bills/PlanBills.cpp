@@ -1,7 +1,9 @@
 #include "PlanBills.h"
 #include "BillsDetail.h"
 #include "StockLookup.h"
+#include "catalogue/CatalogueCommon.h"
 #include "data/Transaction.h"
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace velmora::bills {
@@ -209,8 +211,12 @@ BillResult savePlan(data::DataModule &dm, const PlanDraft &draft, QDate today)
         if (!run(q,
                  QStringLiteral("insert into jhDepotM (F_code, F_makeDate, F_empName, F_oldcode, F_depot, F_Memo1, "
                                 "F_maker, F_Auditer, F_date, F_client, F_Flag) values (?,?,?,?,?,?,?,?,?,?,?)"),
-                 binds))
+                 binds)) {
+            // Another workstation stored the number after the check above.
+            if (catalogue::detail::isUniqueViolation(dm.engine(), q.lastError()))
+                return failure(kPlanNumberTaken, 0, focus);
             return failure(kSaveFailed, 3);
+        }
         StoredPlan stored;
         if (!readPlan(dm, QStringLiteral("F_code"), code, &stored) || !stored.found)
             return failure(kSaveFailed, 3);
