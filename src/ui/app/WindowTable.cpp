@@ -1,5 +1,14 @@
 #include "WindowTable.h"
 #include "access/uFrmModPass.h"
+#include "bills/uFrmSCJHbillGL.h"
+#include "bills/ufrmInGoodDeptGL.h"
+#include "bills/ufrmOutGoodDeptGL.h"
+#include "bills/ufrmInProductDeptGL.h"
+#include "bills/ufrmOutProductDeptGL.h"
+#include "bills/ufrmInXiaoshouDeptGL.h"
+#include "bills/ufrmOutXiaoshouDeptGL.h"
+#include "bills/ufrmOutGoodLYGL.h"
+#include "bills/ufrmInGoodLYgl.h"
 #include "catalogue/uFrmCodeMan.h"
 #include "catalogue/uFrmTreeCodeMan.h"
 #include "catalogue/uFrmCltMan.h"
@@ -31,6 +40,15 @@ QList<WindowEntry> &windowTable()
         {QStringLiteral("TFrmGoodGl"), WindowKind::Child, make<TFrmGoodGl>},
         {QStringLiteral("TFrmProductGL"), WindowKind::Child, make<TFrmProductGL>},
         {QStringLiteral("TfrmCltMan"), WindowKind::Child, make<TfrmCltMan>},
+        {QStringLiteral("TFrmSCJHbillGL"), WindowKind::Child, make<TFrmSCJHbillGL>},
+        {QStringLiteral("TfrmInGoodDeptGL"), WindowKind::Child, make<TfrmInGoodDeptGL>},
+        {QStringLiteral("TfrmOutGoodDeptGL"), WindowKind::Child, make<TfrmOutGoodDeptGL>},
+        {QStringLiteral("TfrmInProductDeptGL"), WindowKind::Child, make<TfrmInProductDeptGL>},
+        {QStringLiteral("TfrmOutProductDeptGL"), WindowKind::Child, make<TfrmOutProductDeptGL>},
+        {QStringLiteral("TfrmInXiaoshouDeptGL"), WindowKind::Child, make<TfrmInXiaoshouDeptGL>},
+        {QStringLiteral("TfrmOutXiaoshouDeptGL"), WindowKind::Child, make<TfrmOutXiaoshouDeptGL>},
+        {QStringLiteral("TfrmOutGoodLYGL"), WindowKind::Child, make<TfrmOutGoodLYGL>},
+        {QStringLiteral("TfrmInGoodLYgl"), WindowKind::Child, make<TfrmInGoodLYgl>},
         {QStringLiteral("TfrmModPass"), WindowKind::Modal, make<TfrmModPass>},
         {QStringLiteral("TFrmOperGl"), WindowKind::Modal, make<TFrmOperGl>},
         {QStringLiteral("TFrmUserInfo"), WindowKind::Modal, make<TFrmUserInfo>},

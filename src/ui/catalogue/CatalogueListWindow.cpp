@@ -1,7 +1,7 @@
 #include "CatalogueListWindow.h"
 #include "uDlgEditGoodType.h"
-#include "app/CommandIcons.h"
 #include "catalogue/Materials.h"
+#include "app/ToolbarEntries.h"
 #include "data/DataGrid.h"
 #include "data/GridOperations.h"
 #include "data/report/ReportActions.h"
@@ -125,90 +125,48 @@ data::RowSetModel *CatalogueListWindow::rows() const
     return m_grid->rowSet();
 }
 
-QToolButton *CatalogueListWindow::toolButton(QAction *action, const char *name)
+QList<ToolEntry<CatalogueListWindow>> standardListToolbar()
 {
-    auto *b = new QToolButton;
-    b->setObjectName(QLatin1String(name));
-    b->setDefaultAction(action);
-    // The theme's toolbar pictures are drawn for 22 pixels.
-    b->setIconSize(QSize(22, 22));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(52);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    using W = CatalogueListWindow;
+    return {
+        {"tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon, &W::addRecord, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView, &W::editRecord,
+         QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon, &W::deleteRecord, QKeySequence(Qt::Key_Delete), true},
+        {"tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward, &W::firstRow, QKeySequence(Qt::Key_Home)},
+        {"tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward, &W::priorRow, QKeySequence(Qt::Key_PageUp)},
+        {"tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward, &W::nextRow, QKeySequence(Qt::Key_PageDown)},
+        {"tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward, &W::lastRow, QKeySequence(Qt::Key_End), true},
+        {"tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, &W::printFirst},
+        {"tbSet", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView, &W::designFirst},
+        {"tbExport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, &W::exportList, {}, true},
+        {"tbClose", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, &W::closeWindow, QKeySequence(Qt::Key_Escape)},
+    };
 }
+
+void CatalogueListWindow::firstRow() { m_grid->first(); }
+void CatalogueListWindow::priorRow() { m_grid->prior(); }
+void CatalogueListWindow::nextRow() { m_grid->next(); }
+void CatalogueListWindow::lastRow() { m_grid->last(); }
 
 void CatalogueListWindow::buildToolbar(QWidget *host)
 {
-    struct Entry
-    {
-        const char *name;
-        QString text;
-        QKeySequence key;
-    };
-    const QList<Entry> entries{
-        {"tbNew", QStringLiteral("新增"), QKeySequence(Qt::CTRL | Qt::Key_A)},
-        {"tbEdit", QStringLiteral("修改"), QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {"tbDel", QStringLiteral("删除"), QKeySequence(Qt::Key_Delete)},
-        {"tbFirst", QStringLiteral("首项"), QKeySequence(Qt::Key_Home)},
-        {"tbPrior", QStringLiteral("前项"), QKeySequence(Qt::Key_PageUp)},
-        {"tbNext", QStringLiteral("后项"), QKeySequence(Qt::Key_PageDown)},
-        {"tbLast", QStringLiteral("末项"), QKeySequence(Qt::Key_End)},
-        {"tbPrint", QStringLiteral("打印"), {}},
-        {"tbSet", QStringLiteral("设置"), {}},
-        {"tbExport", QStringLiteral("导出"), {}},
-        {"tbClose", QStringLiteral("退出"), QKeySequence(Qt::Key_Escape)},
-    };
-    auto *bar = new QHBoxLayout(host);
-    bar->setContentsMargins(4, 2, 4, 0);
-    bar->setSpacing(0);
-    QList<QAction *> actions;
-    for (const Entry &e : entries) {
-        auto *a = new QAction(commandIcon(QLatin1String(e.name)), e.text, this);
-        a->setObjectName(QStringLiteral("act") + QLatin1String(e.name + 2));
-        if (!e.key.isEmpty()) {
-            a->setShortcut(e.key);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        actions << a;
-        QToolButton *b = toolButton(a, e.name);
-        bar->addWidget(b);
-        if (QByteArray(e.name) == "tbDel" || QByteArray(e.name) == "tbLast" || QByteArray(e.name) == "tbExport")
-            bar->addSpacing(10);
-    }
-    bar->addStretch();
-    m_new = actions[0];
-    m_edit = actions[1];
-    m_del = actions[2];
-    m_set = actions[8];
-    connect(m_new, &QAction::triggered, this, &CatalogueListWindow::addRecord);
-    connect(m_edit, &QAction::triggered, this, &CatalogueListWindow::editRecord);
-    connect(m_del, &QAction::triggered, this, &CatalogueListWindow::deleteRecord);
-    connect(actions[3], &QAction::triggered, this, [this] { m_grid->first(); });
-    connect(actions[4], &QAction::triggered, this, [this] { m_grid->prior(); });
-    connect(actions[5], &QAction::triggered, this, [this] { m_grid->next(); });
-    connect(actions[6], &QAction::triggered, this, [this] { m_grid->last(); });
-    connect(actions[7], &QAction::triggered, this, [this] { printList(0); });
-    connect(m_set, &QAction::triggered, this, [this] { designList(0); });
-    connect(actions[9], &QAction::triggered, this, &CatalogueListWindow::exportList);
-    connect(actions[10], &QAction::triggered, this, &CatalogueListWindow::closeWindow);
-
+    if (m_desc.toolbar.isEmpty())
+        m_desc.toolbar = standardListToolbar();
+    const QHash<QString, QAction *> actions = ui::buildToolbar(this, host, m_desc.toolbar);
+    for (QToolButton *b : host->findChildren<QToolButton *>())
+        b->setMinimumWidth(52);
+    m_new = actions.value(QStringLiteral("tbNew"));
+    m_edit = actions.value(QStringLiteral("tbEdit"));
+    m_del = actions.value(QStringLiteral("tbDel"));
+    m_set = actions.value(QStringLiteral("tbSet"));
     if (m_desc.reports.size() > 1) {
-        auto *printMenu = new QMenu(this);
-        printMenu->setObjectName(QStringLiteral("pmPrint"));
-        auto *designMenu = new QMenu(this);
-        designMenu->setObjectName(QStringLiteral("pmDesign"));
-        for (int i = 0; i < m_desc.reports.size(); ++i) {
-            printMenu->addAction(m_desc.reports[i].printCaption, this, [this, i] { printList(i); });
-            designMenu->addAction(m_desc.reports[i].designCaption, this, [this, i] { designList(i); });
+        QStringList prints, designs;
+        for (const ListReport &r : m_desc.reports) {
+            prints << r.printCaption;
+            designs << r.designCaption;
         }
-        for (auto [name, menu] : {std::pair{"tbPrint", printMenu}, std::pair{"tbSet", designMenu}}) {
-            auto *b = host->findChild<QToolButton *>(QLatin1String(name));
-            b->setMenu(menu);
-            b->setPopupMode(QToolButton::MenuButtonPopup);
-        }
+        addVariantMenus(host, prints, designs, [this](int i) { printList(i); }, [this](int i) { designList(i); });
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "CatalogueEditing.h"
+#include "app/ToolbarEntries.h"
 #include "catalogue/CatalogueCommon.h"
 #include "catalogue/CategoryTree.h"
 #include "data/GridColumn.h"
@@ -52,6 +53,8 @@ struct ListReport
 };
 
 // Everything a catalogue list differs in; the window itself is shared.
+class CatalogueListWindow;
+
 struct CatalogueListDescription
 {
     QString className;
@@ -80,6 +83,8 @@ struct CatalogueListDescription
     QString deleteTitle;         // empty: the question's own title
     // Deletes the row, showing its own failure; true when it went.
     std::function<bool(const data::RowSetModel &, int row)> deleteRow;
+    // The toolbar, in order; empty: the standard entries of a list.
+    QList<ToolEntry<CatalogueListWindow>> toolbar;
 };
 
 // The catalogue list screens: toolbar, search bar, optional category tree,
@@ -119,7 +124,13 @@ public slots:
     void openCurrent();
     void deleteRecord();
     void changeCategory();
+    void firstRow();
+    void priorRow();
+    void nextRow();
+    void lastRow();
     void printList(int report = 0);
+    void printFirst() { printList(0); }
+    void designFirst() { designList(0); }
     void designList(int report = 0);
     void exportList();
     void closeWindow();
@@ -150,7 +161,6 @@ private:
     void runSearch(const ListSearch &search);
     void runEdit(EditMode mode);
     void styleRows();
-    QToolButton *toolButton(QAction *action, const char *name);
 
     CatalogueListDescription m_desc;
     std::optional<ListSearch> m_lastSearch;
@@ -176,5 +186,8 @@ private:
     QLabel *m_operator = nullptr;
     QLabel *m_count = nullptr;
 };
+
+// 新增 … 退出 of every catalogue list.
+QList<ToolEntry<CatalogueListWindow>> standardListToolbar();
 
 } // namespace velmora::ui

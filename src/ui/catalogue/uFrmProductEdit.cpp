@@ -1,7 +1,7 @@
 #include "uFrmProductEdit.h"
 #include "uDlgGoodXz.h"
 #include "catalogue/CategoryTree.h"
-#include "data/DataGrid.h"
+#include "data/LineGrid.h"
 #include "data/DataModule.h"
 #include "data/GridOperations.h"
 #include "data/Messages.h"
@@ -39,51 +39,6 @@ const QStringList kLineFields{QStringLiteral("F_ID"),      QStringLiteral("F_mai
 // Positions of the line grid's columns that Enter treats specially.
 constexpr int kFirstPosition = 0;
 constexpr int kNinthPosition = 8;
-
-// The 原材名称 cell with its "..." button, which opens the material picker.
-class PickButtonDelegate : public QStyledItemDelegate
-{
-public:
-    PickButtonDelegate(QObject *parent, std::function<void()> pick)
-        : QStyledItemDelegate(parent), m_pick(std::move(pick))
-    {
-    }
-
-    static QRect buttonRect(const QRect &cell)
-    {
-        const int w = qMin(20, cell.width());
-        return QRect(cell.right() - w + 1, cell.top() + 1, w - 1, cell.height() - 2);
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem text = option;
-        text.rect.setRight(buttonRect(option.rect).left() - 1);
-        QStyledItemDelegate::paint(painter, text, index);
-        QStyleOptionButton button;
-        button.rect = buttonRect(option.rect);
-        button.text = QStringLiteral("...");
-        button.state = QStyle::State_Enabled | QStyle::State_Raised;
-        const QWidget *w = option.widget;
-        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_PushButton, &button, painter, w);
-    }
-
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            if (buttonRect(option.rect).contains(mouse->position().toPoint())) {
-                m_pick();
-                return true;
-            }
-        }
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    }
-
-private:
-    std::function<void()> m_pick;
-};
 
 } // namespace
 
@@ -139,17 +94,18 @@ void TFrmProductEdit::buildUi()
         grid->setColumnMinimumWidth(c, 150);
     }
 
-    grdLines = new DataGrid(this);
+    grdLines = new LineGrid(this);
     grdLines->setObjectName(QStringLiteral("grdLines"));
-    grdLines->setReadOnly(mode() == EditMode::View);
-    grdLines->setRowSelect(false);
-    grdLines->setEnterMovesToNextColumn(false);
-    grdLines->view()->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grdLines->setFooterVisible(true);
-    grdLines->rowSet()->setRows(kLineFields, {});
+    grdLines->setLineActionTexts(QStringLiteral("新增"), QStringLiteral("删除"));
+    grdLines->setLineFields(kLineFields);
     setupLineColumns();
+    grdLines->setProductRule(QStringLiteral("F_amount"), QStringLiteral("F_price"), QStringLiteral("F_totalprice"));
+    grdLines->setPickHandler([this] { addLinesFromPicker(); });
+    grdLines->setEnterRule([this](int row, int position) { return lineEnter(row, position); });
+    grdLines->setEditing(mode() != EditMode::View);
     grdLines->view()->installEventFilter(this);
-    connect(grdLines->rowSet(), &QAbstractItemModel::dataChanged, this, &TFrmProductEdit::lineChanged);
+    connect(grdLines, &LineGrid::addLineRequested, this, &TFrmProductEdit::addLinesFromPicker);
+    connect(grdLines, &LineGrid::deleteLineRequested, this, &TFrmProductEdit::deleteCurrentLine);
 
     btnAddLine = new QPushButton(QStringLiteral("新增"), this);
     btnAddLine->setObjectName(QStringLiteral("btnAddLine"));
@@ -157,12 +113,6 @@ void TFrmProductEdit::buildUi()
     btnDelLine = new QPushButton(QStringLiteral("删除"), this);
     btnDelLine->setObjectName(QStringLiteral("btnDelLine"));
     btnDelLine->setAutoDefault(false);
-    auto *actAdd = new QAction(QStringLiteral("新增"), this);
-    auto *actDel = new QAction(QStringLiteral("删除"), this);
-    connect(actAdd, &QAction::triggered, this, &TFrmProductEdit::addLinesFromPicker);
-    connect(actDel, &QAction::triggered, this, &TFrmProductEdit::deleteCurrentLine);
-    if (mode() != EditMode::View)
-        grdLines->setContextActions({actAdd, actDel});
     auto *lineButtons = new QVBoxLayout;
     lineButtons->addWidget(btnAddLine);
     lineButtons->addWidget(btnDelLine);
@@ -193,6 +143,7 @@ void TFrmProductEdit::buildUi()
 void TFrmProductEdit::setupLineColumns()
 {
     using data::GridColumn;
+    using data::NumberKind;
     GridColumn code = GridColumn::make("F_goodCode", QStringLiteral("原料编码"), 80);
     code.footerType = data::FooterType::Text;
     code.footerValue = QStringLiteral("合  计");
@@ -200,31 +151,23 @@ void TFrmProductEdit::setupLineColumns()
     total.footerType = data::FooterType::Sum;
     GridColumn amount = GridColumn::make("F_amount", QStringLiteral("数量"), 64);
     amount.footerType = data::FooterType::Sum;
-    grdLines->setColumns({code, GridColumn::make("F_goodName", QStringLiteral("原材名称"), 130),
-                          GridColumn::make("F_type", QStringLiteral("类型"), 110),
-                          GridColumn::make("F_spec", QStringLiteral("规格"), 80),
-                          GridColumn::make("F_unit", QStringLiteral("单位"), 50),
-                          GridColumn::make("F_price", QStringLiteral("单价"), 70), amount, total,
-                          GridColumn::make("F_Memo1", QStringLiteral("备注"), 120)});
+    grdLines->setLineColumns({{code},
+                              {GridColumn::make("F_goodName", QStringLiteral("原材名称"), 130), NumberKind::Text, true},
+                              {GridColumn::make("F_type", QStringLiteral("类型"), 110)},
+                              {GridColumn::make("F_spec", QStringLiteral("规格"), 80)},
+                              {GridColumn::make("F_unit", QStringLiteral("单位"), 50)},
+                              {GridColumn::make("F_price", QStringLiteral("单价"), 70), NumberKind::Price},
+                              {amount, NumberKind::Quantity},
+                              {total, NumberKind::Money},
+                              {GridColumn::make("F_Memo1", QStringLiteral("备注"), 120)}});
     LoadGridLayout(grdLines, QStringLiteral("ProcductInfo2"));
     ApplyNumberFormats(grdLines, 1);
-    data::RowSetModel *rs = grdLines->rowSet();
     // The layout is shared with the list's read-only grid, so what may be
     // typed is decided here: not the name (it comes from the catalogue) nor
     // the sum (it follows the figures).
-    for (int c = 0; c < rs->columnCount(); ++c) {
-        GridColumn col = rs->column(c);
-        const QString field = col.fieldName;
-        col.readOnly = field.compare(QLatin1String("F_goodName"), Qt::CaseInsensitive) == 0
-                       || field.compare(QLatin1String("F_totalprice"), Qt::CaseInsensitive) == 0;
-        rs->updateColumn(c, col);
-    }
+    grdLines->setFixedFields({QStringLiteral("F_goodName"), QStringLiteral("F_totalprice")});
     if (auto *dm = data::dmData())
         grdLines->setPickList(QStringLiteral("F_unit"), unitNames(*dm));
-    const int nameColumn = rs->columnOfField(QStringLiteral("F_goodName"));
-    if (nameColumn >= 0 && mode() != EditMode::View)
-        grdLines->view()->setItemDelegateForColumn(
-            nameColumn, new PickButtonDelegate(grdLines->view(), [this] { addLinesFromPicker(); }));
 }
 
 bool TFrmProductEdit::eventFilter(QObject *watched, QEvent *event)
@@ -232,10 +175,6 @@ bool TFrmProductEdit::eventFilter(QObject *watched, QEvent *event)
     if (watched == grdLines->view()) {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-                lineEnter();
-                return true;
-            }
             if (key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier) {
                 commitPending();
                 if (btnOk->isVisible())
@@ -329,21 +268,18 @@ void TFrmProductEdit::setLines(const QList<BomLine> &lines)
     for (const BomLine &l : lines)
         rows << QVariantList{l.id > 0 ? QVariant(l.id) : QVariant(), l.mainCode, l.goodCode, l.goodName, l.type,
                              l.spec, l.unit, l.address, l.price, l.amount, l.totalPrice, l.memo};
-    m_filling = true;
     grdLines->rowSet()->setRows(kLineFields, rows);
-    m_filling = false;
     m_removedLines.clear();
 }
 
 void TFrmProductEdit::setLineRow(int row, const BomLine &l)
 {
-    data::RowSetModel *rs = grdLines->rowSet();
-    m_filling = true;
     const QVariantList values{l.id > 0 ? QVariant(l.id) : QVariant(), l.mainCode, l.goodCode, l.goodName, l.type,
                               l.spec, l.unit, l.address, l.price, l.amount, l.totalPrice, l.memo};
+    QVariantMap fields;
     for (int f = 0; f < kLineFields.size(); ++f)
-        rs->setValue(row, kLineFields.at(f), values.at(f));
-    m_filling = false;
+        fields.insert(kLineFields.at(f), values.at(f));
+    grdLines->setLineValues(row, fields);
 }
 
 BomLine TFrmProductEdit::lineAt(int row) const
@@ -374,25 +310,6 @@ QList<BomLine> TFrmProductEdit::lines() const
     return out;
 }
 
-void TFrmProductEdit::lineChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
-{
-    if (m_filling)
-        return;
-    data::RowSetModel *rs = grdLines->rowSet();
-    const int amount = rs->columnOfField(QStringLiteral("F_amount"));
-    const int price = rs->columnOfField(QStringLiteral("F_price"));
-    bool figures = false;
-    for (int c = topLeft.column(); c <= bottomRight.column(); ++c)
-        figures |= c == amount || c == price;
-    if (!figures)
-        return;
-    m_filling = true;
-    for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
-        rs->setValue(r, QStringLiteral("F_totalprice"),
-                     rs->value(r, QStringLiteral("F_amount")).toDouble() * rs->value(r, QStringLiteral("F_price")).toDouble());
-    m_filling = false;
-}
-
 void TFrmProductEdit::appendLines(const QList<BomLine> &lines)
 {
     data::RowSetModel *rs = grdLines->rowSet();
@@ -402,7 +319,7 @@ void TFrmProductEdit::appendLines(const QList<BomLine> &lines)
         setLineRow(row, l);
     }
     if (row >= 0)
-        moveToPosition(row, kFirstPosition);
+        grdLines->moveToPosition(row, kFirstPosition);
 }
 
 void TFrmProductEdit::addLinesFromPicker()
@@ -443,75 +360,44 @@ void TFrmProductEdit::deleteCurrentLine()
 
 void TFrmProductEdit::commitPending()
 {
-    QTableView *view = grdLines->view();
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || focus == view || !view->isAncestorOf(focus))
-        return;
-    // The cell editor (or a child of it): hand its text to the line now.
-    QWidget *editor = focus;
-    while (editor->parentWidget() && editor->parentWidget() != view->viewport())
-        editor = editor->parentWidget();
-    QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    grdLines->commitPending();
 }
 
-void TFrmProductEdit::moveToPosition(int row, int visualPosition)
+bool TFrmProductEdit::lineEnter(int row, int position)
 {
-    QTableView *view = grdLines->view();
-    const QHeaderView *header = view->horizontalHeader();
-    if (visualPosition < 0 || visualPosition >= header->count() || row < 0)
-        return;
-    view->setCurrentIndex(grdLines->rowSet()->index(row, header->logicalIndex(visualPosition)));
-}
-
-void TFrmProductEdit::lineEnter()
-{
-    commitPending();
-    QTableView *view = grdLines->view();
-    const QModelIndex current = view->currentIndex();
-    if (!current.isValid() || mode() == EditMode::View)
-        return;
-    const int row = current.row();
-    const QHeaderView *header = view->horizontalHeader();
-    const int position = header->visualIndex(current.column());
-    data::RowSetModel *rs = grdLines->rowSet();
+    if (mode() == EditMode::View)
+        return true;
     BomLine line = lineAt(row);
-    if (!line.goodCode.trimmed().isEmpty()) {
-        if (current.column() == rs->columnOfField(QStringLiteral("F_goodCode"))) {
-            auto *dm = data::dmData();
-            QString message;
-            if (!dm || !fillBomLineFromMaterial(*dm, line, ownerCode(), &message)) {
-                showMessage(message, MsgInfo);
-                moveToPosition(row, kFirstPosition);
-                return;
-            }
-            setLineRow(row, line);
+    if (line.goodCode.trimmed().isEmpty())
+        return false;
+    data::RowSetModel *rs = grdLines->rowSet();
+    if (grdLines->view()->currentIndex().column() == rs->columnOfField(QStringLiteral("F_goodCode"))) {
+        auto *dm = data::dmData();
+        QString message;
+        if (!dm || !fillBomLineFromMaterial(*dm, line, ownerCode(), &message)) {
+            showMessage(message, MsgInfo);
+            grdLines->moveToPosition(row, kFirstPosition);
+            return true;
         }
-        // Positions count the columns as laid out, so a saved layout that
-        // reorders them changes which fields these are.
-        if (position == kFirstPosition) {
-            moveToPosition(row, kNinthPosition);
-            return;
-        }
-        if (position == kNinthPosition) {
-            if (line.amount != 0) {
-                BomLine next;
-                next.mainCode = ownerCode();
-                appendLines({next});
-            } else {
-                showMessage(kBomZeroAmount, MsgInfo);
-            }
-            return;
-        }
+        setLineRow(row, line);
     }
-    for (int v = position + 1; v < header->count(); ++v) {
-        const int logical = header->logicalIndex(v);
-        if (!header->isSectionHidden(logical)) {
-            view->setCurrentIndex(current.siblingAtColumn(logical));
-            return;
-        }
+    // Positions count the columns as laid out, so a saved layout that
+    // reorders them changes which fields these are.
+    if (position == kFirstPosition) {
+        grdLines->moveToPosition(row, kNinthPosition);
+        return true;
     }
+    if (position == kNinthPosition) {
+        if (line.amount != 0) {
+            BomLine next;
+            next.mainCode = ownerCode();
+            appendLines({next});
+        } else {
+            showMessage(kBomZeroAmount, MsgInfo);
+        }
+        return true;
+    }
+    return false;
 }
 
 // Save ------------------------------------------------------------------

@@ -13,7 +13,7 @@ class QToolButton;
 
 namespace velmora::ui {
 
-class DataGrid;
+class LineGrid;
 
 // The product edit dialog with its bill of materials. The line list stays in
 // memory until "确定" hands the whole of it to the save; "取消" drops it.
@@ -35,9 +35,7 @@ public:
     void appendLines(const QList<catalogue::BomLine> &lines);
     // "删除" of the line grid: the current line, after the question.
     void deleteCurrentLine();
-    // Enter in the line grid.
-    void lineEnter();
-    DataGrid *lineGrid() const { return grdLines; }
+    LineGrid *lineGrid() const { return grdLines; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,12 +53,11 @@ private:
     void setLines(const QList<catalogue::BomLine> &lines);
     void setLineRow(int row, const catalogue::BomLine &line);
     catalogue::BomLine lineAt(int row) const;
-    void lineChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void setupLineColumns();
-    void moveToPosition(int row, int visualPosition);
+    // Enter in the line grid at a column position; true when dealt with.
+    bool lineEnter(int row, int position);
 
     QString m_categoryPath;
-    bool m_filling = false;
     // Stored lines the user removed, deleted at the save.
     QList<qint64> m_removedLines;
 
@@ -81,7 +78,7 @@ private:
     editing::FigureEdit *edtTotalPrice = nullptr;
     QPlainTextEdit *edtMemo = nullptr;
     QCheckBox *chkFlag = nullptr;
-    DataGrid *grdLines = nullptr;
+    LineGrid *grdLines = nullptr;
     QPushButton *btnAddLine = nullptr;
     QPushButton *btnDelLine = nullptr;
 };

@@ -11,6 +11,8 @@
 #include "catalogue/uFrmGoodEdit.h"
 #include "catalogue/uFrmProductEdit.h"
 #include "data/DataGrid.h"
+#include "data/LineGrid.h"
+#include "data/RowSetModel.h"
 #include "data/Messages.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -160,6 +162,7 @@ private slots:
     void duplicateMaterialCodeWritesNothing();
     void navigatorReloadsAndDropsUnsavedEdits();
     void unitListIsFilledOnFocus();
+    void bomFigureCellsRefuseLetters();
     void pickFromListIsKept_data();
     void pickFromListIsKept();
     void figuresKeptUnlessChanged_data();
@@ -583,6 +586,34 @@ void TstCatalogueEdit::unitListIsFilledOnFocus()
     QCOMPARE(count(m_db->dm(), "select count(*) from t_goods where F_code = 'M9'"), 1);
     QCOMPARE(child<QLineEdit>(&dlg, "edtCode")->text(), QString());
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(&dlg, "edtCode"));
+}
+
+// Letters typed into a quantity or price of the bill of materials were
+// stored as 0 without a word; the cell now refuses them.
+void TstCatalogueEdit::bomFigureCellsRefuseLetters()
+{
+    ScopedMessageResponder messages;
+    TFrmProductEdit dlg(nullptr, EditMode::Add, {}, -1, QString());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    LineGrid *grid = dlg.lineGrid();
+    QCOMPARE(grid->rowSet()->rowCount(), 0);
+    dlg.appendLines({catalogue::BomLine{}});
+    for (const char *field : {"F_amount", "F_price"}) {
+        messages.clear();
+        QTableView *view = grid->view();
+        const QModelIndex cell = grid->rowSet()->index(0, grid->rowSet()->columnOfField(field));
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(cell));
+        QVERIFY(editor);
+        editor->setText("abc");
+        grid->commitPending();
+        QCOMPARE(messages.texts().size(), 1);
+        QCOMPARE(grid->rowSet()->value(0, field).toDouble(), 0.0);
+        QVERIFY(grid->enterText(0, field, "2"));
+    }
+    QCOMPARE(dlg.lines().first().totalPrice, 4.0);
 }
 
 void TstCatalogueEdit::pickFromListIsKept_data()
