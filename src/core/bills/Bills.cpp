@@ -2,6 +2,7 @@
 #include "BillsDetail.h"
 #include "StockLookup.h"
 #include "data/Dialect.h"
+#include "data/NumberEntry.h"
 #include "data/Transaction.h"
 #include <QSqlRecord>
 #include <cmath>
@@ -39,8 +40,8 @@ namespace {
 
 constexpr int kCounterDigits = 3;
 constexpr int kLastCounter = 999;
-// Far beyond any stock quantity or price; beyond it a typed value is a slip.
-constexpr double kMaxMagnitude = 1e12;
+// The same bound the line cells apply at entry.
+constexpr double kMaxMagnitude = data::kLargestEntry;
 
 const QString kHeaderColumns = QStringLiteral(
     "m.F_ID, m.F_Code, m.F_Flag, m.F_OperFlag, m.F_MakeDate, m.F_date, m.F_EmpName, m.F_client, m.F_depot, "
