@@ -176,6 +176,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Enter's column positions, counted as the columns are laid out.
+    static constexpr int kCodePosition = 0;
+    static constexpr int kQuantityPosition = 5;
+    static constexpr int kPricePosition = 6;
+
     void buildUi();
     QWidget *buildToolbar();
     QWidget *buildHeader();

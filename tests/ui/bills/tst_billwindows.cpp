@@ -1,6 +1,8 @@
 #include "TestDb.h"
 #include "bills/Bills.h"
 #include "bills/ufrmInGoodDeptGL.h"
+#include "bills/ufrmInProductDeptGL.h"
+#include "catalogue/CataloguePicker.h"
 #include "bills/ufrmOutGoodDeptGL.h"
 #include "bills/ufrmOutGoodLYGL.h"
 #include "bills/uFrmSCJHbillGL.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -88,6 +91,7 @@ private slots:
     void cleanup();
     void emptyDayShowsABlankHeader();
     void newBillStoresOnlyTheMaterialLine();
+    void pickedItemsBecomeLines();
     void numberTakenMeanwhileShowsTheStoredOne();
     void numberCellRefusesWhatIsNoFigure_data();
     void numberCellRefusesWhatIsNoFigure();
@@ -210,6 +214,55 @@ void TstBillWindows::newBillStoresOnlyTheMaterialLine()
     QCOMPARE(w.currentNumber(), number);
     QCOMPARE(grid->rowSet()->rowCount(), 1);
     QCOMPARE(child<QLineEdit>(&w, "edtMaker")->text(), QStringLiteral("张三"));
+}
+
+// The picker's takings are appended as lines of the bill being entered;
+// materials bring their origin, products have none.
+void TstBillWindows::pickedItemsBecomeLines()
+{
+    ScopedMessageResponder messages;
+    QVERIFY(m_db->dm().ExecSql(QStringLiteral("update t_goods set F_address = ? where F_code = ?"),
+                               {QStringLiteral("上海"), QStringLiteral("M2")}));
+    ScopedDialogRunner runner([](QDialog *d) {
+        auto *picker = qobject_cast<CataloguePicker *>(d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        child<QPushButton>(d, "btnQuery")->click();
+        for (int r = 0; r < picker->rowCount(); ++r) {
+            if (picker->codeAt(r) == QLatin1String("M2") || picker->codeAt(r) == QLatin1String("P")) {
+                picker->setCurrentRow(r);
+                picker->takeCurrent();
+                break;
+            }
+        }
+        return int(QDialog::Rejected);
+    });
+
+    TfrmInGoodDeptGL receipt;
+    open(receipt);
+    press(&receipt, "tbNew");
+    receipt.pickLines();
+    data::RowSetModel *rs = receipt.lineGrid()->rowSet();
+    QCOMPARE(rs->rowCount(), 2);
+    QCOMPARE(rs->value(1, "F_GoodCode").toString(), QStringLiteral("M2"));
+    QCOMPARE(rs->value(1, "F_GoodName").toString(), QStringLiteral("螺栓"));
+    QCOMPARE(rs->value(1, "F_Address").toString(), QStringLiteral("上海"));
+    QCOMPARE(rs->value(1, "F_Code").toString(), child<QLineEdit>(&receipt, "edtCode")->text());
+    QCOMPARE(rs->value(1, "F_Amount").toDouble(), 1.0);
+    QCOMPARE(rs->value(1, "F_Price").toDouble(), 0.25);
+    QCOMPARE(rs->value(1, "F_TotalPrice").toDouble(), 0.25);
+
+    TfrmInProductDeptGL products;
+    open(products);
+    press(&products, "tbNew");
+    products.pickLines();
+    rs = products.lineGrid()->rowSet();
+    QCOMPARE(rs->rowCount(), 2);
+    QCOMPARE(rs->value(1, "F_GoodCode").toString(), QStringLiteral("P"));
+    QCOMPARE(rs->value(1, "F_GoodName").toString(), QStringLiteral("焊接机架"));
+    QCOMPARE(rs->value(1, "F_Price").toDouble(), 100.0);
+    QCOMPARE(rs->value(1, "F_TotalPrice").toDouble(), 100.0);
+    QVERIFY(rs->value(1, "F_Address").toString().isEmpty());
 }
 
 void TstBillWindows::numberTakenMeanwhileShowsTheStoredOne()
