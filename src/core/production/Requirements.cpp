@@ -1,0 +1,84 @@
+#include "Requirements.h"
+#include "Launches.h"
+#include "bills/BillKinds.h"
+
+namespace velmora::production {
+
+using catalogue::ListQuery;
+using catalogue::detail::appendCategory;
+using catalogue::detail::appendText;
+using catalogue::detail::Match;
+
+ProductionResult buildRequirements(ScratchSession &session, const RequirementFilter &filter)
+{
+    using namespace bills;
+    const data::Engine engine = session.dm().engine();
+    ListQuery q{QStringLiteral(
+                    "insert into tempXQgood(F_code, F_name, F_type, F_spec, F_unit, F_XQamount, F_KCamount, "
+                    "F_LYamount, F_amount, F_flag, F_Session) "
+                    "select x.code, x.name, x.type, x.spec, x.unit, x.need, x.stock, x.drawn, "
+                    "x.need - x.stock - x.drawn, 1, ? "
+                    "from (select r.code, coalesce(g.F_name, r.name) as name, coalesce(g.F_type, r.type) as type, "
+                    "coalesce(g.F_spec, r.spec) as spec, coalesce(g.F_unit, r.unit) as unit, r.need, "
+                    "case when coalesce(g.F_Flag, ?) = ? then coalesce(g.F_amount, 0) else 0 end "
+                    "+ coalesce(mv.stock, 0) as stock, coalesce(mv.drawn, 0) as drawn "
+                    "from (select coalesce(d.F_goodCode, '') as code, max(d.F_goodName) as name, "
+                    "max(d.F_Type) as type, max(d.F_Spec) as spec, max(d.F_Unit) as unit, "
+                    "sum(d.F_amount * m.F_TCamount) as need "
+                    "from ProductDetail d join ProductTC m on d.F_mainCode = m.F_code where m.F_TCflag = ? "
+                    "group by coalesce(d.F_goodCode, '')) r "
+                    "left join t_goods g on g.F_code = r.code and g.F_code <> '' "
+                    "left join (select d.F_GoodCode as code, sum(d.F_Amount * m.F_OperFlag) as stock, "
+                    "sum(case when m.F_Flag in (?, ?) then -d.F_Amount * m.F_OperFlag else 0 end) as drawn "
+                    "from depotD d join depotM m on m.F_Code = d.F_Code "
+                    "where m.F_Flag in (?, ?, ?, ?) and coalesce(d.F_flag, 0) <> 1 "
+                    "and d.F_GoodCode in (select bd.F_goodCode from ProductDetail bd join ProductTC bt "
+                    "on bd.F_mainCode = bt.F_code where bt.F_TCflag = ?) "
+                    "group by d.F_GoodCode) mv on mv.code = r.code) x "
+                    "where x.need - x.stock - x.drawn > 0 "),
+                {ScratchSession::sessionBind(), false, false, int(kExecuting), int(kRequisition),
+                 int(kRequisitionReturn), int(kMaterialReceipt), int(kMaterialIssue), int(kRequisition),
+                 int(kRequisitionReturn), int(kExecuting)}};
+    appendText(q, engine, QStringLiteral("x.code"), filter.code.trimmed(), Match::Prefix);
+    appendText(q, engine, QStringLiteral("x.name"), filter.name.trimmed(), Match::Anywhere);
+    appendCategory(q, engine, QStringLiteral("x.type"), filter.categoryPath.trimmed());
+    return session.build({{q.sql, q.binds}});
+}
+
+ListQuery requirementListQuery(const ScratchSession &session)
+{
+    return {QStringLiteral("select * from tempXQgood where F_Session = ? order by F_code"), {session.id()}};
+}
+
+ListQuery requirementLaunchesQuery(const QString &materialCode)
+{
+    const QString sql = QStringLiteral("select m.F_JHcode, m.F_code, m.F_name, m.F_type, m.F_spec, m.F_unit, "
+                                       "m.F_Memo1, m.F_TCamount, m.F_WGamount, m.F_TCdate, m.F_TCflag, %1 as F_state "
+                                       "from ProductTC m where m.F_TCflag = ? and exists (select 1 from ProductDetail d "
+                                       "where d.F_mainCode = m.F_code and d.F_goodCode = ?) order by m.F_TCdate, m.F_ID")
+                            .arg(launchStateColumn(QStringLiteral("m.F_TCflag")));
+    return {sql, {int(kExecuting), catalogue::detail::nz(materialCode)}};
+}
+
+QList<bills::BillLine> replenishmentLines(const data::RowSetModel &rows)
+{
+    QList<bills::BillLine> lines;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const double shortage = rows.value(r, QStringLiteral("F_amount")).toDouble();
+        if (shortage <= 0)
+            continue;
+        bills::BillLine l;
+        l.goodCode = rows.value(r, QStringLiteral("F_code")).toString();
+        l.goodName = rows.value(r, QStringLiteral("F_name")).toString();
+        l.type = rows.value(r, QStringLiteral("F_type")).toString();
+        l.spec = rows.value(r, QStringLiteral("F_spec")).toString();
+        l.unit = rows.value(r, QStringLiteral("F_unit")).toString();
+        l.amount = shortage;
+        l.price = rows.value(r, QStringLiteral("F_price")).toDouble();
+        l.totalPrice = rows.value(r, QStringLiteral("F_totalPrice")).toDouble();
+        lines << l;
+    }
+    return lines;
+}
+
+} // namespace velmora::production
