@@ -1,4 +1,6 @@
 #include "BillDataGenerator.h"
+#include <QElapsedTimer>
+#include <algorithm>
 #include "bills/BillKinds.h"
 #include "data/Dialect.h"
 #include <QHash>
@@ -293,6 +295,20 @@ private:
 BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec)
 {
     return Generator(std::move(db), spec).run();
+}
+
+double medianMillis(int runs, const std::function<void()> &call)
+{
+    call();
+    QList<qint64> times;
+    QElapsedTimer t;
+    for (int i = 0; i < runs; ++i) {
+        t.start();
+        call();
+        times << t.nsecsElapsed();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2] / 1e6;
 }
 
 } // namespace velmora::bench

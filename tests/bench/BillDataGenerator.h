@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <functional>
 
 namespace velmora::bench {
 
@@ -37,5 +38,8 @@ struct BillData
 // seed. Statements use bound values and batches; the database is analysed
 // at the end so the planner knows the sizes.
 BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec = {});
+
+// Median wall time of runs calls, in milliseconds, after one warm-up call.
+double medianMillis(int runs, const std::function<void()> &call);
 
 } // namespace velmora::bench

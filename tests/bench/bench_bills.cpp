@@ -22,16 +22,7 @@ namespace {
 // Median wall time of runs calls, in microseconds.
 double medianMicros(int runs, const std::function<void()> &call)
 {
-    call(); // warm the caches and the statement cache
-    QList<qint64> times;
-    QElapsedTimer t;
-    for (int i = 0; i < runs; ++i) {
-        t.start();
-        call();
-        times << t.nsecsElapsed();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2] / 1000.0;
+    return bench::medianMillis(runs, call) * 1000.0;
 }
 
 void report(const char *what, double micros)

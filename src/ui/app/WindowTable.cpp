@@ -17,6 +17,10 @@
 #include "access/uFrmOperGl.h"
 #include "maintenance/uFrmUserInfo.h"
 #include "maintenance/ufrmSysInfoGL.h"
+#include "production/ufrmProductTCgl.h"
+#include "production/ufrmGoodXuQiuList.h"
+#include "production/ufrmSCJHbillCX.h"
+#include "production/ufrmSCjinduList.h"
 #include <QList>
 
 namespace velmora::ui {
@@ -53,6 +57,10 @@ QList<WindowEntry> &windowTable()
         {QStringLiteral("TFrmOperGl"), WindowKind::Modal, make<TFrmOperGl>},
         {QStringLiteral("TFrmUserInfo"), WindowKind::Modal, make<TFrmUserInfo>},
         {QStringLiteral("TfrmSysInfoGl"), WindowKind::Modal, make<TfrmSysInfoGl>},
+        {QStringLiteral("TfrmProductTCgl"), WindowKind::Child, make<TfrmProductTCgl>},
+        {QStringLiteral("TfrmGoodXuQiuList"), WindowKind::Child, make<TfrmGoodXuQiuList>},
+        {QStringLiteral("TfrmSCJHbillCX"), WindowKind::Child, make<TfrmSCJHbillCX>},
+        {QStringLiteral("TfrmSCjinduList"), WindowKind::Child, make<TfrmSCjinduList>},
     };
     return table;
 }

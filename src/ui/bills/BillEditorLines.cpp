@@ -198,6 +198,27 @@ void BillEditorWindow::rebuildFromBom(bool withOrigin)
     }
 }
 
+bool BillEditorWindow::fillNewBill(const QList<BillLine> &lines, const QString &productionNumber, const QString &empName)
+{
+    if (m_mode != Mode::Editing || m_editingExisting)
+        return false;
+    grdDetail->commitPending();
+    data::RowSetModel *rs = grdDetail->rowSet();
+    for (int r = rs->rowCount() - 1; r >= 0; --r)
+        if (rs->value(r, QStringLiteral("F_GoodCode")).toString().trimmed().isEmpty())
+            rs->removeRows(r, 1);
+    const QString number = edtCode->text().trimmed();
+    for (BillLine l : lines) {
+        l.code = number;
+        grdDetail->appendLine(lineValues(l));
+    }
+    if (edtProductionCode)
+        edtProductionCode->setText(productionNumber);
+    if (cbbEmpName)
+        cbbEmpName->setCurrentText(empName);
+    return true;
+}
+
 // Keys, combo lists and the stock of visible lines ---------------------------
 
 void BillEditorWindow::refillCombo(QComboBox *combo)

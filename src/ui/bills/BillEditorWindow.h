@@ -165,6 +165,10 @@ public:
 
     // The product of a requisition or return.
     void setProductFigures(double quantity, double price);
+    // Fills the new bill just started: its lines (replacing the blank one),
+    // the production number and the handler. False when no new bill is
+    // being entered.
+    bool fillNewBill(const QList<bills::BillLine> &lines, const QString &productionNumber, const QString &empName);
 
 protected:
     // Shows a window of this family on one bill, modally over the caller

@@ -31,18 +31,18 @@
 
 namespace velmora::ui {
 
-namespace {
-constexpr int PathRole = Qt::UserRole + 1;
-
-QStandardItem *treeItem(const catalogue::CategoryNode &node)
+QStandardItem *categoryTreeItem(const catalogue::CategoryNode &node)
 {
     auto *item = new QStandardItem(node.name);
     item->setEditable(false);
-    item->setData(node.isRoot() ? QString() : node.path, PathRole);
+    item->setData(node.isRoot() ? QString() : node.path, kCategoryPathRole);
     for (const catalogue::CategoryNode &child : node.children)
-        item->appendRow(treeItem(child));
+        item->appendRow(categoryTreeItem(child));
     return item;
 }
+
+namespace {
+constexpr int PathRole = kCategoryPathRole;
 
 bool isStopped(const QVariant &v)
 {
@@ -246,7 +246,7 @@ void CatalogueListWindow::fillCategoryTree()
     m_treeModel->clear();
     const catalogue::CategoryNode root =
         catalogue::FillCategoryTree(*data::dmData(), m_desc.categoryRoot, *m_desc.categoryKind);
-    QStandardItem *item = treeItem(root);
+    QStandardItem *item = categoryTreeItem(root);
     m_treeModel->appendRow(item);
     m_tree->expand(item->index());
     m_tree->setCurrentIndex(item->index());
@@ -434,10 +434,11 @@ void CatalogueListWindow::printList(int report)
         return;
     const auto list = report::ReportDataSet::fromRowSet(*rows(), qMax(0, m_grid->currentRow()));
     const report::ReportDataSet detail = reportDetail();
+    const QVariantMap answers = m_desc.reportAnswers ? m_desc.reportAnswers() : QVariantMap();
     if (detail.isBound())
-        PreviewBillReport(m_desc.reports[report].templateName, list, detail, {}, this);
+        PreviewBillReport(m_desc.reports[report].templateName, list, detail, answers, this);
     else
-        PreviewListReport(m_desc.reports[report].templateName, list, {}, this);
+        PreviewListReport(m_desc.reports[report].templateName, list, answers, this);
 }
 
 void CatalogueListWindow::designList(int report)
@@ -446,10 +447,11 @@ void CatalogueListWindow::designList(int report)
         return;
     const auto list = report::ReportDataSet::fromRowSet(*rows(), qMax(0, m_grid->currentRow()));
     const report::ReportDataSet detail = reportDetail();
+    const QVariantMap answers = m_desc.reportAnswers ? m_desc.reportAnswers() : QVariantMap();
     if (detail.isBound())
-        DesignBillReport(m_desc.reports[report].templateName, list, detail, {}, this);
+        DesignBillReport(m_desc.reports[report].templateName, list, detail, answers, this);
     else
-        DesignListReport(m_desc.reports[report].templateName, list, {}, this);
+        DesignListReport(m_desc.reports[report].templateName, list, answers, this);
 }
 
 void CatalogueListWindow::exportList()

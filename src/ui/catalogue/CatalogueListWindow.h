@@ -7,6 +7,7 @@
 #include "data/report/ReportDataSet.h"
 #include <QList>
 #include <QStringList>
+#include <QVariantMap>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@ class QLineEdit;
 class QModelIndex;
 class QPushButton;
 class QSplitter;
+class QStandardItem;
 class QStandardItemModel;
 class QStatusBar;
 class QToolButton;
@@ -31,6 +33,10 @@ class RowSetModel;
 namespace velmora::ui {
 
 class DataGrid;
+
+// A category tree's items; the root's path role holds an empty text.
+inline constexpr int kCategoryPathRole = Qt::UserRole + 1;
+QStandardItem *categoryTreeItem(const catalogue::CategoryNode &node);
 
 // The footer strip shows only when a column of the layout has a footer.
 void showFooterWhenUsed(DataGrid *grid);
@@ -83,6 +89,8 @@ struct CatalogueListDescription
     QString deleteTitle;         // empty: the question's own title
     // Deletes the row, showing its own failure; true when it went.
     std::function<bool(const data::RowSetModel &, int row)> deleteRow;
+    // The list's own answers to report variables (a printed period).
+    std::function<QVariantMap()> reportAnswers;
     // The toolbar, in order; empty: the standard entries of a list.
     QList<ToolEntry<CatalogueListWindow>> toolbar;
 };
