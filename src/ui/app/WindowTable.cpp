@@ -17,6 +17,9 @@
 #include "access/uFrmOperGl.h"
 #include "maintenance/uFrmUserInfo.h"
 #include "maintenance/ufrmSysInfoGL.h"
+#include "maintenance/uFrmDataBack.h"
+#include "maintenance/uFrmDataClear.h"
+#include "maintenance/uFrmExcelImport.h"
 #include <QList>
 
 namespace velmora::ui {
@@ -53,6 +56,10 @@ QList<WindowEntry> &windowTable()
         {QStringLiteral("TFrmOperGl"), WindowKind::Modal, make<TFrmOperGl>},
         {QStringLiteral("TFrmUserInfo"), WindowKind::Modal, make<TFrmUserInfo>},
         {QStringLiteral("TfrmSysInfoGl"), WindowKind::Modal, make<TfrmSysInfoGl>},
+        {QStringLiteral("TFrmDataBack"), WindowKind::Modal, make<TFrmDataBack>},
+        {QStringLiteral("TFrmDataClear"), WindowKind::Modal, make<TFrmDataClear>},
+        {QStringLiteral("TfrmExcelImport"), WindowKind::Modal,
+         [](QWidget *owner, int action) -> QWidget * { return new TfrmExcelImport(owner, action); }},
     };
     return table;
 }
