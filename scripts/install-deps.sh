@@ -8,9 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-charts-dev qt6-declarative-dev qt6-translations-l10n qt6-svg-dev libgl1-mesa-dev
   breeze-icon-theme
-  libsodium-dev libxlsxwriter-dev libfreexl-dev libminizip-dev
+  libsodium-dev libxlsxwriter-dev libfreexl-dev libminizip-dev libsqlite3-dev
   fonts-wqy-microhei fonts-wqy-zenhei
-  postgresql sqlite3
+  postgresql postgresql-client sqlite3
   xvfb xauth imagemagick poppler-utils xdg-utils
 )
 

@@ -21,6 +21,9 @@
 #include "production/ufrmGoodXuQiuList.h"
 #include "production/ufrmSCJHbillCX.h"
 #include "production/ufrmSCjinduList.h"
+#include "maintenance/uFrmDataBack.h"
+#include "maintenance/uFrmDataClear.h"
+#include "maintenance/uFrmExcelImport.h"
 #include <QList>
 
 namespace velmora::ui {
@@ -61,6 +64,10 @@ QList<WindowEntry> &windowTable()
         {QStringLiteral("TfrmGoodXuQiuList"), WindowKind::Child, make<TfrmGoodXuQiuList>},
         {QStringLiteral("TfrmSCJHbillCX"), WindowKind::Child, make<TfrmSCJHbillCX>},
         {QStringLiteral("TfrmSCjinduList"), WindowKind::Child, make<TfrmSCjinduList>},
+        {QStringLiteral("TFrmDataBack"), WindowKind::Modal, make<TFrmDataBack>},
+        {QStringLiteral("TFrmDataClear"), WindowKind::Modal, make<TFrmDataClear>},
+        {QStringLiteral("TfrmExcelImport"), WindowKind::Modal,
+         [](QWidget *owner, int action) -> QWidget * { return new TfrmExcelImport(owner, action); }},
     };
     return table;
 }

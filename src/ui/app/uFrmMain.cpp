@@ -11,6 +11,8 @@
 #include "data/DataModule.h"
 #include "data/Messages.h"
 #include "maintenance/AutoBackup.h"
+#include "maintenance/MaintenanceCommands.h"
+#include "maintenance/uFrmDataBack.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -182,6 +184,8 @@ bool TFrmMain::menuVisible(const QString &caption) const
 void TFrmMain::runAction(int number)
 {
     const app::ActionInfo *info = app::findAction(number);
+    if (runMaintenanceCommand(number, this))
+        return;
     if (!info || info->target.isEmpty()) {
         showMessage(QStringLiteral("此功能将在后续版本中提供。"), MsgInfo);
         return;
@@ -365,7 +369,7 @@ void TFrmMain::showEvent(QShowEvent *event)
     data::DataModule &dm = *data::dmData();
     dm.ReadDisplaySettings();
     if (maintenance::autoBackupDue(dm.settings.ibak, QDate::currentDate()))
-        maintenance::AutoBackup(dm);
+        runAutoBackup(this);
     dm.BuildNumberFormats();
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace velmora::test {
+
+// A worksheet to write: texts become text cells, numbers number cells.
+struct SheetData
+{
+    QString name;
+    QList<QVariantList> rows;
+};
+
+// A minimal BIFF8 workbook in its compound-document container, as the
+// spreadsheet programs of the .xls era read it.
+QByteArray xlsWorkbook(const QList<SheetData> &sheets);
+bool writeXls(const QString &path, const QList<SheetData> &sheets);
+// The same sheets as an .xlsx workbook.
+bool writeXlsx(const QString &path, const QList<SheetData> &sheets);
+
+// The delivered sample workbook of an import kind (1 to 4).
+SheetData sampleSheet(int kind);
+// Path of a delivered sample (samples/ of the source tree, or the copy
+// beside the program); empty when neither is found.
+QString deliveredSample(const QString &fileName);
+// Writes sample1.xls ... sample4.xlsx into folder.
+bool writeSamples(const QString &folder);
+
+} // namespace velmora::test
