@@ -17,6 +17,7 @@
 #include "access/uFrmOperGl.h"
 #include "maintenance/uFrmUserInfo.h"
 #include "maintenance/ufrmSysInfoGL.h"
+#include "stocktaking/ufrmPanDianGL.h"
 #include <QList>
 
 namespace velmora::ui {
@@ -53,6 +54,7 @@ QList<WindowEntry> &windowTable()
         {QStringLiteral("TFrmOperGl"), WindowKind::Modal, make<TFrmOperGl>},
         {QStringLiteral("TFrmUserInfo"), WindowKind::Modal, make<TFrmUserInfo>},
         {QStringLiteral("TfrmSysInfoGl"), WindowKind::Modal, make<TfrmSysInfoGl>},
+        {QStringLiteral("TfrmPanDianGL"), WindowKind::Child, make<TfrmPanDianGL>},
     };
     return table;
 }
