@@ -436,3 +436,39 @@ CREATE INDEX ix_tempjdgood_session ON tempJDgood (F_Session, F_code);
 CREATE INDEX ix_temphzgood_session ON tempHZgood (F_Session, F_flag);
 CREATE INDEX ix_tempdepot_session ON tempDepot (F_Session, F_goodCode);
 CREATE INDEX ix_tempnlfx_session ON tempNLfx (F_Session, F_TempDate);
+
+-- Stock counts: one header per count sheet (F_State 0 counting, 1 booked)
+-- and one line per item with its book quantity as of the counting day and
+-- the counted quantity (NULL until counted).
+CREATE TABLE pdDepotM (
+    F_ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    F_Code TEXT,
+    F_Class INTEGER DEFAULT 1,
+    F_CountDate DATE,
+    F_Category TEXT DEFAULT '',
+    F_State INTEGER DEFAULT 0,
+    F_date DATE,
+    F_Maker TEXT,
+    F_InCode TEXT DEFAULT '',
+    F_OutCode TEXT DEFAULT '',
+    F_Mem TEXT
+);
+
+CREATE TABLE pdDepotD (
+    F_ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    F_Code TEXT,
+    F_GoodCode TEXT,
+    F_GoodName TEXT,
+    F_Type TEXT,
+    F_Spec TEXT,
+    F_Unit TEXT,
+    F_Address TEXT,
+    F_BookAmount REAL DEFAULT 0,
+    F_Price NUMERIC DEFAULT 0,
+    F_CountAmount REAL,
+    F_Mem TEXT
+);
+
+CREATE UNIQUE INDEX ux_pddepotm_code ON pdDepotM (F_Code) WHERE F_Code <> '';
+CREATE INDEX ix_pddepotm_state ON pdDepotM (F_Class, F_State);
+CREATE UNIQUE INDEX ux_pddepotd_good ON pdDepotD (F_Code, F_GoodCode);

@@ -131,3 +131,11 @@ INSERT INTO cfg_import (F_tablename, S_Field, F_FieldName, F_Field, F_iFlag) VAL
 INSERT INTO cfg_import (F_tablename, S_Field, F_FieldName, F_Field, F_iFlag) VALUES ('t_client', 'F_Email', '电子邮箱', '电子邮箱', 1);
 INSERT INTO cfg_import (F_tablename, S_Field, F_FieldName, F_Field, F_iFlag) VALUES ('t_client', 'F_Enrol', '公司法人', '公司法人', 1);
 INSERT INTO cfg_import (F_tablename, S_Field, F_FieldName, F_Field, F_iFlag) VALUES ('t_client', 'F_Mem', '备注', '备注', 1);
+
+-- Stock counting, held by every role that receives raw materials or products.
+INSERT INTO Limits (F_Code, F_Name, F_Flag) VALUES ('311', '库存盘点', TRUE);
+INSERT INTO PartLimit (F_PartCode, F_LmtCode) SELECT DISTINCT F_PartCode, '311' FROM PartLimit WHERE F_LmtCode IN ('303', '307');
+INSERT INTO t_code (F_type, F_name) VALUES ('clrk', '盘盈');
+INSERT INTO t_code (F_type, F_name) VALUES ('clck', '盘亏');
+INSERT INTO t_code (F_type, F_name) VALUES ('cprk', '盘盈');
+INSERT INTO t_code (F_type, F_name) VALUES ('cpck', '盘亏');

@@ -42,6 +42,7 @@ const QList<ActionInfo> &actionCatalog()
         {308, kBiz, QStringLiteral("成品出库管理"), QStringLiteral("TfrmOutProductDeptGL")},
         {309, kBiz, QStringLiteral("产品销售管理"), QStringLiteral("TfrmOutXiaoshouDeptGL")},
         {310, kBiz, QStringLiteral("销售退货管理"), QStringLiteral("TfrmInXiaoshouDeptGL")},
+        {311, kBiz, QStringLiteral("库存盘点"), QStringLiteral("TfrmPanDianGL"), true},
         {501, kQuery, QStringLiteral("生产计划查询"), QStringLiteral("TfrmSCJHbillCX")},
         {502, kQuery, QStringLiteral("材料出入查询"), QStringLiteral("TfrmGoodDeptCX")},
         {509, kQuery, QStringLiteral("材料领用查询"), QStringLiteral("TfrmLingYouDeptCX")},
@@ -78,7 +79,7 @@ const ActionInfo *findAction(int number)
 const QList<MenuInfo> &menuCatalog()
 {
     static const QList<MenuInfo> menus = {
-        {kSys, 101, 112}, {kBase, 201, 207}, {kBiz, 301, 310}, {kQuery, 501, 509}, {kReport, 401, 412},
+        {kSys, 101, 112}, {kBase, 201, 207}, {kBiz, 301, 311}, {kQuery, 501, 509}, {kReport, 401, 412},
     };
     return menus;
 }

@@ -547,6 +547,17 @@ QList<BillLine> billLines(data::DataModule &dm, int flag, const QString &code, b
 
 BillResult saveBill(data::DataModule &dm, const BillDraft &draft)
 {
+    data::Transaction tx(dm.db());
+    if (!tx.isActive())
+        return saveFailed();
+    const BillResult r = saveBillWithin(dm, draft);
+    if (r.ok && !tx.commit())
+        return saveFailed();
+    return r;
+}
+
+BillResult saveBillWithin(data::DataModule &dm, const BillDraft &draft)
+{
     const BillKind *kind = billKind(draft.flag);
     if (!kind)
         return saveFailed();
@@ -569,10 +580,6 @@ BillResult saveBill(data::DataModule &dm, const BillDraft &draft)
         if (!problem.isEmpty())
             return failure(problem, 2);
     }
-
-    data::Transaction tx(dm.db());
-    if (!tx.isActive())
-        return saveFailed();
 
     QString code;
     StoredHeader stored;
@@ -629,8 +636,6 @@ BillResult saveBill(data::DataModule &dm, const BillDraft &draft)
         if (q.numRowsAffected() == 0)
             return failure(kBillGone, 3);
     }
-    if (!tx.commit())
-        return saveFailed();
     return success(code, id);
 }
 

@@ -120,6 +120,9 @@ QList<BillLine> billLines(data::DataModule &dm, int flag, const QString &code, b
 // the product line of requisitions and returns (refreshed from the
 // catalogue). A new bill takes its final number inside the transaction.
 BillResult saveBill(data::DataModule &dm, const BillDraft &draft);
+// The same inside the caller's open write transaction, for bills that stand
+// or fall together; the caller commits (or lets it roll back on a failure).
+BillResult saveBillWithin(data::DataModule &dm, const BillDraft &draft);
 // Deletes header and lines in one transaction; refused when audited.
 BillResult deleteBill(data::DataModule &dm, const QString &code);
 // Lines of an outgoing bill that would go below zero, in line order (empty

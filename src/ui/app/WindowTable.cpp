@@ -24,6 +24,7 @@
 #include "maintenance/uFrmDataBack.h"
 #include "maintenance/uFrmDataClear.h"
 #include "maintenance/uFrmExcelImport.h"
+#include "stocktaking/ufrmPanDianGL.h"
 #include <QList>
 
 namespace velmora::ui {
@@ -68,6 +69,7 @@ QList<WindowEntry> &windowTable()
         {QStringLiteral("TFrmDataClear"), WindowKind::Modal, make<TFrmDataClear>},
         {QStringLiteral("TfrmExcelImport"), WindowKind::Modal,
          [](QWidget *owner, int action) -> QWidget * { return new TfrmExcelImport(owner, action); }},
+        {QStringLiteral("TfrmPanDianGL"), WindowKind::Child, make<TfrmPanDianGL>},
     };
     return table;
 }

@@ -40,7 +40,7 @@ TFrmBtnImage::TFrmBtnImage(TFrmMain *main) : QWidget(nullptr), m_main(main)
         m_tabs->addTab(w, caption);
     };
     add("ti300", QStringLiteral("业务管理"),
-        page({305, 301, 302, 303, 304, 306, 307, 308, 309, 310, 501, 503, 508, 502, 509, 504, 505, 506, 507}));
+        page({305, 301, 302, 303, 304, 306, 307, 308, 309, 310, 311, 501, 503, 508, 502, 509, 504, 505, 506, 507}));
     add("ti400", QStringLiteral("查询统计"), page({505, 501, 502, 503, 504, 506, 507, 508, 201, 202, 205}));
     add("ti500", QStringLiteral("报表中心"),
         page({401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412},

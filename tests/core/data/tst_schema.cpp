@@ -107,6 +107,10 @@ void TestSchema::tableHasColumns_data()
                          << QStringLiteral("F_ID,F_goodCode,F_code,F_makeDate,F_type,F_amount,F_price,F_totalPrice,F_flag,F_date,F_Session");
     QTest::newRow("tempNLfx") << QStringLiteral("tempNLfx")
                          << QStringLiteral("F_ID,F_MakeDate,F_TempDate,F_GoodCode,F_Amount,F_totalPrice,F_Flag,F_Session");
+    QTest::newRow("pdDepotM") << QStringLiteral("pdDepotM")
+                         << QStringLiteral("F_ID,F_Code,F_Class,F_CountDate,F_Category,F_State,F_date,F_Maker,F_InCode,F_OutCode,F_Mem");
+    QTest::newRow("pdDepotD") << QStringLiteral("pdDepotD")
+                         << QStringLiteral("F_ID,F_Code,F_GoodCode,F_GoodName,F_Type,F_Spec,F_Unit,F_Address,F_BookAmount,F_Price,F_CountAmount,F_Mem");
 }
 
 void TestSchema::tableHasColumns()
@@ -124,7 +128,7 @@ void TestSchema::seedHasEveryPermission()
     TestDb db;
     QSqlDatabase c = db.connection();
     QStringList expected;
-    for (const auto &[first, last] : {std::pair{101, 112}, {201, 207}, {301, 310}, {401, 412}, {501, 509}})
+    for (const auto &[first, last] : {std::pair{101, 112}, {201, 207}, {301, 311}, {401, 412}, {501, 509}})
         for (int code = first; code <= last; ++code)
             expected << QString::number(code);
 
