@@ -48,6 +48,9 @@ QList<data::GridColumn> gridColumns()
     };
     for (GridColumn &c : columns)
         c.readOnly = c.fieldName != kCountField;
+    // Columns that start out empty (nothing counted yet) still read as numbers.
+    for (int i = 5; i < columns.size(); ++i)
+        columns[i].alignment = data::ColumnAlignment::Right;
     columns[0].footerType = data::FooterType::Text;
     columns[0].footerValue = QStringLiteral("合计");
     for (int i : {5, 6, 7, 9})
@@ -207,8 +210,9 @@ void TfrmPanDianGL::showLines()
 {
     QList<QVariantList> rows;
     for (const CountLine &l : countLines(*data::dmData(), m_header->code)) {
+        const auto ifCounted = [&l](double v) { return l.counted ? QVariant(v) : QVariant(); };
         rows << QVariantList{l.goodCode, l.goodName, l.type, l.spec, l.unit, l.book,
-                             l.counted ? QVariant(*l.counted) : QVariant(), l.difference(), l.price, l.value()};
+                             ifCounted(l.counted.value_or(0)), ifCounted(l.difference()), l.price, ifCounted(l.value())};
     }
     m_filling = true;
     grdDetail->rowSet()->setRows(kFields, rows);
@@ -231,8 +235,8 @@ void TfrmPanDianGL::lineEdited(int row)
         rows->setValue(row, kCountField, counted);
     }
     const CountLine l = lineOf(*rows, row);
-    rows->setValue(row, QStringLiteral("F_DiffAmount"), l.difference());
-    rows->setValue(row, QStringLiteral("F_DiffTotalPrice"), l.value());
+    rows->setValue(row, QStringLiteral("F_DiffAmount"), l.counted ? QVariant(l.difference()) : QVariant());
+    rows->setValue(row, QStringLiteral("F_DiffTotalPrice"), l.counted ? QVariant(l.value()) : QVariant());
     m_filling = false;
 }
 
