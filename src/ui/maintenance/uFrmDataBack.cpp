@@ -49,6 +49,10 @@ void runAutoBackup(QObject *context)
 {
     data::DataModule &dm = *data::dmData();
     const QString folder = maintenance::backupFolder(dm);
+    if (folder.isEmpty()) {
+        showMessage(QStringLiteral("数据备份失败！"), MsgError);
+        return;
+    }
     if (!ensureBackupFolder(folder))
         return;
     const QString file = maintenance::backupFilePath(folder);

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "maintenance/AutoBackup.h"
 #include "maintenance/Backup.h"
 #include <QProcess>
 #include <QRandomGenerator>
@@ -85,6 +86,7 @@ private slots:
     void restoreRefused();
     void restoreBringsBackTheBackupAndKeepsASafetyCopy();
     void compactionRefusedWhileHeldAndFileKept();
+    void startupBackupRunsBesideTheCaller();
 };
 
 void TstBackup::backupWhileAnotherWrites()
@@ -247,6 +249,26 @@ void TstBackup::compactionRefusedWhileHeldAndFileKept()
     QSqlQuery check(db.connection());
     QVERIFY(check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next());
     QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+}
+
+void TstBackup::startupBackupRunsBesideTheCaller()
+{
+    test::TestDb db;
+    QObject context;
+    QList<BackupResult> outcomes;
+    const QString file = db.scratchDir() + QStringLiteral("/dp20261214.back");
+    startBackupInBackground(db.connection(), file, &context, [&](const BackupResult &r) { outcomes << r; });
+    // The caller's connection stays usable meanwhile.
+    QVERIFY(addGood(db.connection(), QStringLiteral("DURING")));
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 60000);
+    QVERIFY2(outcomes.first().ok, qPrintable(outcomes.first().detail));
+    QVERIFY(QFileInfo::exists(file));
+
+    startBackupInBackground(db.connection(), db.scratchDir() + QStringLiteral("/gone/dp.back"), &context,
+                            [&](const BackupResult &r) { outcomes << r; });
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 2, 60000);
+    QVERIFY(!outcomes.last().ok);
+    QCOMPARE(outcomes.last().message, QStringLiteral("数据备份失败！"));
 }
 
 QTEST_GUILESS_MAIN(TstBackup)

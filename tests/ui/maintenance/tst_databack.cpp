@@ -121,7 +121,7 @@ void TstDataBack::sameDayBackupAsksBeforeOverwriting()
 
 void TstDataBack::restoreWithWrongThenRightPassword()
 {
-    data::IniFile(m_ini).writeString(QStringLiteral("config"), QStringLiteral("restorepass"), QStringLiteral("7319"));
+    m_db->dm().config()->writeString(QStringLiteral("config"), QStringLiteral("restorepass"), QStringLiteral("7319"));
     const QString file = m_db->scratchDir() + QStringLiteral("/dp20261201.back");
     QVERIFY(m_db->dm().ExecSql(QStringLiteral("insert into t_goods (F_code, F_name) values (?, ?)"), {"OLD", "old"}));
     QVERIFY(maintenance::backupDatabaseTo(m_db->connection(), file).ok);
