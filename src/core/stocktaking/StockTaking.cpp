@@ -64,39 +64,40 @@ bool overlaps(const QString &a, const QString &b)
     return under(a, b) || under(b, a);
 }
 
-// Per item of the class, in one pass over the lines: the signed quantity
-// dated up to the day (stock rule of the bills) and the newest receipt line
-// (price rule of the price lookup). Binds: day, receipt kind, the class's
-// four kinds.
+// Per item of the class: the signed quantity of its lines in the class's
+// kinds dated up to the day (stock rule of the bills). The date condition
+// lets the header index pick the bills. Binds: the four kinds, the day.
 QString movementsSql(int countClass)
 {
-    return QStringLiteral("select d.F_GoodCode as code, "
-                          "sum(case when m.F_MakeDate <= ? then d.F_Amount * m.F_OperFlag else 0 end) as qty, "
-                          "max(case when m.F_Flag = ? then d.F_ID end) as lastid "
-                          "from depotD d join depotM m on m.F_Code = d.F_Code "
-                          "where m.F_Flag in (?,?,?,?) and m.F_Code <> ''%1 group by d.F_GoodCode")
+    return QStringLiteral("select d.F_GoodCode as code, sum(d.F_Amount * m.F_OperFlag) as qty "
+                          "from depotM m join depotD d on d.F_Code = m.F_Code "
+                          "where m.F_Flag in (?,?,?,?) and m.F_MakeDate <= ? and m.F_Code <> ''%1 "
+                          "group by d.F_GoodCode")
         .arg(classOf(countClass) == kMaterials ? QStringLiteral(" and coalesce(d.F_flag, 0) <> 1") : QString());
 }
 
 QVariantList movementBinds(int countClass, QDate day)
 {
-    QVariantList binds{day, receiptKind(countClass)};
+    QVariantList binds;
     for (int k : bills::kindsOfClass(classOf(countClass)))
         binds << k;
-    return binds;
+    return binds << day;
 }
 
 // Opening quantity of an item not stopped (binds: false).
 const QString kOpening = QStringLiteral("case when g.F_flag = ? then coalesce(g.F_amount, 0) else 0 end");
 
 // Catalogue items with book quantity and price, columns in CountLine order.
+// Price as the price lookup proposes it: the item's newest receipt line
+// (walked newest first on the item's line index), else the catalogue price.
 QString bookSql(int countClass, const QString &condition)
 {
     return QStringLiteral("select g.F_code, g.F_name, g.F_type, g.F_spec, g.F_unit, %1, "
                           "%2 + coalesce(a.qty, 0), "
-                          "case when a.lastid is null then coalesce(g.F_price, 0) else coalesce(lp.F_Price, 0) end "
+                          "coalesce((select lp.F_Price from depotD lp cross join depotM lm "
+                          "where lp.F_GoodCode = g.F_code and lm.F_Code = lp.F_Code and lm.F_Flag = ? "
+                          "and lm.F_Code <> '' order by lp.F_ID desc limit 1), g.F_price, 0) "
                           "from %3 g left join (%4) a on a.code = g.F_code "
-                          "left join depotD lp on lp.F_ID = a.lastid "
                           "where g.F_code <> ''%5")
         .arg(classOf(countClass) == kMaterials ? QStringLiteral("g.F_address") : QStringLiteral("''"), kOpening,
              catalogueOf(countClass), movementsSql(countClass), condition);
@@ -104,7 +105,7 @@ QString bookSql(int countClass, const QString &condition)
 
 QVariantList bookBinds(int countClass, QDate day, const data::SqlCondition &condition)
 {
-    QVariantList binds{false};
+    QVariantList binds{false, receiptKind(countClass)};
     binds << movementBinds(countClass, day) << condition.binds;
     return binds;
 }

@@ -105,6 +105,22 @@ private slots:
     }
     void cleanup() { m_db.reset(); }
 
+    void installationSeedsCountingRightsAndTypes()
+    {
+        // The delivered role holds the receipts, so it holds counting too.
+        QCOMPARE(dm().QueryInteger(QStringLiteral("select count(*) from PartLimit where F_PartCode = '001' "
+                                                  "and F_LmtCode = '311'")),
+                 1);
+        for (const char *list : {"clrk", "cprk"})
+            QCOMPARE(dm().QueryInteger(QStringLiteral("select count(*) from t_code where F_type = ? and F_name = ?"),
+                                       {QString::fromLatin1(list), kGainType}),
+                     1);
+        for (const char *list : {"clck", "cpck"})
+            QCOMPARE(dm().QueryInteger(QStringLiteral("select count(*) from t_code where F_type = ? and F_name = ?"),
+                                       {QString::fromLatin1(list), kLossType}),
+                     1);
+    }
+
     void bookQuantitiesAsOfPastDay()
     {
         seedMaterials();

@@ -390,7 +390,8 @@ private slots:
                       << QStringLiteral("frGoodDetailTJ") << QStringLiteral("frProductDetailTJ") << QStringLiteral("frGoodDeptTJ")
                       << QStringLiteral("frProductDeptTJ") << QStringLiteral("frGoodLiuTongLLfx") << QStringLiteral("frShengChanNLfx")
                       << QStringLiteral("frGoodGl") << QStringLiteral("frProductGL") << QStringLiteral("frProductGL1")
-                      << QStringLiteral("frcltMan") << QStringLiteral("frSupMan");
+                      << QStringLiteral("frcltMan") << QStringLiteral("frSupMan")
+                      << QStringLiteral("frPanDianGL");
         QStringList names = deliveredTemplateNames();
         names.sort();
         expectedNames.sort();

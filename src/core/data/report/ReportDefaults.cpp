@@ -594,6 +594,11 @@ QList<TemplateOutline> buildCatalogue()
     }
     addList(&out, "frcltMan", "客户资料列表", clientColumns());
     addList(&out, "frSupMan", "供应商资料列表", clientColumns());
+    // Count sheet: the counted and remark cells stay empty to be written in.
+    addList(&out, "frPanDianGL", "库存盘点表",
+            {M("编码", "F_GoodCode", K::Code), M("名称", "F_GoodName", K::Name), M("类别", "F_Type"),
+             M("规格", "F_Spec"), M("单位", "F_Unit"), M("账存数量", "F_BookAmount", K::Quantity, true),
+             E("实盘数量", QStringLiteral("''"), K::Text, 300), E("备注", QStringLiteral("''"), K::Text, 500)});
 
     // Production.
     addList(&out, "frProductTCgl", "货品投产统计列表",
