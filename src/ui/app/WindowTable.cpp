@@ -25,6 +25,14 @@
 #include "maintenance/uFrmDataClear.h"
 #include "maintenance/uFrmExcelImport.h"
 #include "stocktaking/ufrmPanDianGL.h"
+#include "statistics/ufrmGoodDeptCX.h"
+#include "statistics/ufrmProductDeptCX.h"
+#include "statistics/ufrmXiaoshouDeptCX.h"
+#include "statistics/ufrmLingYouDeptCX.h"
+#include "statistics/ufrmCaigouTotalTJ.h"
+#include "statistics/ufrmLingyongTotalTJ.h"
+#include "statistics/ufrmShengchanTotalTJ.h"
+#include "statistics/ufrmXiaoShouTotalTJ.h"
 #include <QList>
 
 namespace velmora::ui {
@@ -70,6 +78,14 @@ QList<WindowEntry> &windowTable()
         {QStringLiteral("TfrmExcelImport"), WindowKind::Modal,
          [](QWidget *owner, int action) -> QWidget * { return new TfrmExcelImport(owner, action); }},
         {QStringLiteral("TfrmPanDianGL"), WindowKind::Child, make<TfrmPanDianGL>},
+        {QStringLiteral("TfrmGoodDeptCX"), WindowKind::Child, make<TfrmGoodDeptCX>},
+        {QStringLiteral("TfrmProductDeptCX"), WindowKind::Child, make<TfrmProductDeptCX>},
+        {QStringLiteral("TfrmXiaoshouDeptCX"), WindowKind::Child, make<TfrmXiaoshouDeptCX>},
+        {QStringLiteral("TfrmLingYouDeptCX"), WindowKind::Child, make<TfrmLingYouDeptCX>},
+        {QStringLiteral("TfrmCaiGouTotalTJ"), WindowKind::Child, make<TfrmCaiGouTotalTJ>},
+        {QStringLiteral("TfrmLingyongTotalTJ"), WindowKind::Child, make<TfrmLingyongTotalTJ>},
+        {QStringLiteral("TfrmShengchanTotalTJ"), WindowKind::Child, make<TfrmShengchanTotalTJ>},
+        {QStringLiteral("TfrmXiaoShouTotalTJ"), WindowKind::Child, make<TfrmXiaoShouTotalTJ>},
     };
     return table;
 }
