@@ -32,6 +32,11 @@ struct StockFilter
     StockAlarm alarm = StockAlarm::All;
 };
 
+// The statements of one run under session, and the result they leave.
+QList<Statement> stockStatements(data::Engine engine, StockKind kind, const StockFilter &filter,
+                                 const QString &session);
+Statement stockResult(StockKind kind, const QString &session);
+
 // One row per item and distinct description of its bill lines; items with
 // stock 0 are kept (the window hides them without a new query).
 StatRows runCurrentStock(QSqlDatabase db, StockKind kind, const StockFilter &filter, const Progress &progress = {});

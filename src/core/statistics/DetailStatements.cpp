@@ -192,29 +192,27 @@ const QList<DetailKind> &detailKinds()
     return kinds;
 }
 
-BoundStatement detailStatement(data::Engine engine, DetailKind kind, const FilterValues &values)
+Statement detailStatement(data::Engine engine, DetailKind kind, const FilterValues &values)
 {
     const BaseStatement base = baseStatement(kind);
     data::ConditionBuilder where(engine);
     appendDateRange(where, QStringLiteral("m.F_MakeDate"), values.from, values.to);
     appendBoxes(where, detailDescription(kind).boxes, values);
-    return {base.select + where.andClause() + base.order, where.binds()};
+    // The bill kind's text beside its code.
+    const Statement kindName = kindTextColumn(QStringLiteral("m.F_flag"), QStringLiteral("F_flagName"),
+                                              detailDescription(kind).kindTexts);
+    QString select = base.select;
+    select.insert(select.indexOf(QLatin1String(" from ")), QStringLiteral(", ") + kindName.sql);
+    return {select + where.andClause() + base.order, kindName.binds + where.binds()};
 }
 
 StatRows runDetail(QSqlDatabase db, DetailKind kind, const FilterValues &values)
 {
     StatementRun run(db);
-    const BoundStatement st = detailStatement(run.engine(), kind, values);
+    const Statement st = detailStatement(run.engine(), kind, values);
     StatRows out;
-    if (!run.read(st.sql, st.binds, out)) {
+    if (!run.read(st.sql, st.binds, out))
         out.message = run.error();
-        return out;
-    }
-    const int flag = out.field(QStringLiteral("F_flag"));
-    out.fields << QStringLiteral("F_flagName");
-    const QList<KindText> &texts = detailDescription(kind).kindTexts;
-    for (QVariantList &row : out.rows)
-        row << kindTextOf(texts, row.at(flag));
     return out;
 }
 

@@ -21,12 +21,7 @@ const DetailDescription &detailDescription(DetailKind kind);
 const QList<DetailKind> &detailKinds();
 
 // The statement and its values; read-only, several may run at once.
-struct BoundStatement
-{
-    QString sql;
-    QVariantList binds;
-};
-BoundStatement detailStatement(data::Engine engine, DetailKind kind, const FilterValues &values);
+Statement detailStatement(data::Engine engine, DetailKind kind, const FilterValues &values);
 
 // One row per bill line in date order, signed so that the movement the list
 // is about counts positive, with F_flagName the bill kind's text.

@@ -76,21 +76,19 @@ QVariant day(const QVariant &v)
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
-void shapeRows(StatRows &out, const QList<KindText> &texts)
+void shapeRows(StatRows &out)
 {
     const int type = out.field(QStringLiteral("F_type"));
     const QStringList blankOnBalance{QStringLiteral("g_type"), QStringLiteral("F_spec"), QStringLiteral("F_address"),
                                      QStringLiteral("F_unit"), QStringLiteral("F_makeDate"), QStringLiteral("F_date")};
-    const QStringList keepOnSeparator{QStringLiteral("F_type"), QStringLiteral("F_amount"), QStringLiteral("F_price"),
+    const QStringList keepOnSeparator{QStringLiteral("F_type"), QStringLiteral("F_typeName"), QStringLiteral("F_amount"), QStringLiteral("F_price"),
                                       QStringLiteral("F_totalPrice")};
     const int makeDate = out.field(QStringLiteral("F_makeDate"));
     const int date = out.field(QStringLiteral("F_date"));
-    out.fields << QStringLiteral("F_typeName");
     for (QVariantList &row : out.rows) {
         const int kind = row.at(type).toInt();
         row[makeDate] = day(row.at(makeDate));
         row[date] = day(row.at(date));
-        row << kindTextOf(texts, kind);
         if (kind == kLedgerOpening || kind == kLedgerClosing) {
             for (const QString &f : blankOnBalance)
                 if (const int i = out.field(f); i >= 0)
@@ -111,14 +109,11 @@ const LedgerDescription &ledgerDescription(LedgerKind kind)
     return all.at(int(kind));
 }
 
-StatRows runLedger(QSqlDatabase db, LedgerKind kind, const LedgerFilter &filter, const Progress &progress)
+QList<Statement> ledgerStatements(data::Engine engine, LedgerKind kind, const LedgerFilter &filter,
+                                  const QString &s)
 {
     const bool goods = kind == LedgerKind::Goods;
     const LedgerDescription &desc = ledgerDescription(kind);
-    StatementRun run(db);
-    ScratchSession session(run, QStringLiteral("tempDepot"));
-    const QString &s = session.id();
-    const data::Engine engine = run.engine();
     const QString dp = data::dateParameter(engine);
     const QString catalogue = goods ? QStringLiteral("t_goods") : QStringLiteral("Product");
     // A product line of a requisition is not a material movement.
@@ -138,40 +133,29 @@ StatRows runLedger(QSqlDatabase db, LedgerKind kind, const LedgerFilter &filter,
     data::ConditionBuilder lineTail(engine);
     appendBoxes(lineTail, onLines(desc.boxes), filter.values);
 
-    int step = 1;
-    const auto advance = [&] {
-        if (progress)
-            progress(++step);
-    };
-    if (progress)
-        progress(step);
-
+    QList<Statement> work;
     // Balance rows: catalogue quantity of items not stopped, then the movements
     // before the period (opening) and up to its end (closing).
     for (const QDate &sentinel : {kOpeningDate, kClosingDate}) {
         const int rowKind = sentinel == kOpeningDate ? kLedgerOpening : kLedgerClosing;
-        run.exec(into + QStringLiteral("select ?, F_code, '', %1, %2, F_amount, F_price, F_totalPrice, 0, %1 from %3 "
-                                       "where F_flag = ?")
-                            .arg(dp).arg(rowKind).arg(catalogue)
-                     + catalogueShown.andClause(),
-                 QVariantList{s, sentinel, sentinel, false} + catalogueShown.binds());
-        advance();
+        work << Statement{into + QStringLiteral("select ?, F_code, '', %1, %2, F_amount, F_price, F_totalPrice, 0, %1 "
+                                                "from %3 where F_flag = ?")
+                                     .arg(dp).arg(rowKind).arg(catalogue)
+                              + catalogueShown.andClause(),
+                          QVariantList{s, sentinel, sentinel, false} + catalogueShown.binds()};
         data::ConditionBuilder when(engine);
         if (rowKind == kLedgerOpening) {
-            if (!filter.values.from) {
-                advance();
+            if (!filter.values.from)
                 continue;
-            }
             when.add(QStringLiteral("m.F_MakeDate < ?"), {*filter.values.from});
         } else {
             appendDateRange(when, QStringLiteral("m.F_MakeDate"), std::nullopt, filter.values.to);
         }
         when.add(lineTail.condition());
-        run.exec(into + QStringLiteral("select ?, d.F_GoodCode, '', %1, %2, %3, 0, %4, 0, %1").arg(dp).arg(rowKind)
-                            .arg(signedAmount, signedTotal)
-                     + lines + when.andClause() + QStringLiteral("group by d.F_GoodCode"),
-                 QVariantList{s, sentinel, sentinel} + when.binds());
-        advance();
+        work << Statement{into + QStringLiteral("select ?, d.F_GoodCode, '', %1, %2, %3, 0, %4, 0, %1")
+                                     .arg(dp).arg(rowKind).arg(signedAmount, signedTotal)
+                              + lines + when.andClause() + QStringLiteral("group by d.F_GoodCode"),
+                          QVariantList{s, sentinel, sentinel} + when.binds()};
     }
 
     // Movement rows: one per bill and item. Its unit price is amount over
@@ -181,68 +165,75 @@ StatRows runLedger(QSqlDatabase db, LedgerKind kind, const LedgerFilter &filter,
     within.add(lineTail.condition());
     const QString billDay = data::dateOnlyExpression(engine, QStringLiteral("m.F_MakeDate"));
     const QString madeDay = data::dateOnlyExpression(engine, QStringLiteral("m.F_date"));
-    run.exec(into + QStringLiteral("select ?, d.F_GoodCode, d.F_code, %1, m.F_flag, %3, "
-                                   "case when count(*) = 1 then max(d.F_price) "
-                                   "when abs(%3) < 0.0000001 then 0 else %4 / %3 end, %4, 0, %2")
-                        .arg(billDay, madeDay, signedAmount, signedTotal)
-                 + lines + within.andClause()
-                 + QStringLiteral("group by d.F_GoodCode, d.F_code, %1, m.F_flag, %2").arg(billDay, madeDay),
-             QVariantList{s} + within.binds());
-    advance();
+    work << Statement{into + QStringLiteral("select ?, d.F_GoodCode, d.F_code, %1, m.F_flag, %3, "
+                                            "case when count(*) = 1 then max(d.F_price) "
+                                            "when abs(%3) < 0.0000001 then 0 else %4 / %3 end, %4, 0, %2")
+                                 .arg(billDay, madeDay, signedAmount, signedTotal)
+                          + lines + within.andClause()
+                          + QStringLiteral("group by d.F_GoodCode, d.F_code, %1, m.F_flag, %2").arg(billDay, madeDay),
+                      QVariantList{s} + within.binds()};
 
     // Every item with a row gets an opening row, even one of zero.
-    run.exec(into + QStringLiteral("select ?, F_goodCode, '', %1, %2, 0, 0, 0, 0, %1 from tempDepot "
-                                   "where F_Session = ? group by F_goodCode")
-                        .arg(dp).arg(kLedgerOpening),
-             {s, kOpeningDate, kOpeningDate, s});
-    advance();
+    work << Statement{into + QStringLiteral("select ?, F_goodCode, '', %1, %2, 0, 0, 0, 0, %1 from tempDepot "
+                                            "where F_Session = ? group by F_goodCode")
+                                 .arg(dp)
+                                 .arg(kLedgerOpening),
+                      {s, kOpeningDate, kOpeningDate, s}};
     if (filter.showZero) {
         for (const QDate &sentinel : {kOpeningDate, kClosingDate})
-            run.exec(into + QStringLiteral("select ?, F_code, '', %1, %2, 0, 0, 0, 0, %1 from %3 where 1 = 1")
-                                .arg(dp)
-                                .arg(sentinel == kOpeningDate ? kLedgerOpening : kLedgerClosing)
-                                .arg(catalogue)
-                         + catalogueTail.andClause() + QStringLiteral("group by F_code"),
-                     QVariantList{s, sentinel, sentinel} + catalogueTail.binds());
+            work << Statement{into + QStringLiteral("select ?, F_code, '', %1, %2, 0, 0, 0, 0, %1 from %3 where 1 = 1")
+                                         .arg(dp)
+                                         .arg(sentinel == kOpeningDate ? kLedgerOpening : kLedgerClosing)
+                                         .arg(catalogue)
+                                  + catalogueTail.andClause() + QStringLiteral("group by F_code"),
+                              QVariantList{s, sentinel, sentinel} + catalogueTail.binds()};
     }
-    advance();
 
     // One row per item and kind; a balance's price is its average, 0 when its
     // quantity is 0.
-    run.exec(into + QStringLiteral("select F_Session, F_goodCode, F_code, F_makeDate, F_type, sum(F_amount), "
-                                   "case when F_type not in (%1, %2) then sum(F_price) "
-                                   "when abs(sum(F_amount)) < 0.0000001 then 0 "
-                                   "else sum(F_totalPrice) / sum(F_amount) end, "
-                                   "sum(F_totalPrice), 1, F_date from tempDepot where F_Session = ? "
-                                   "group by F_Session, F_goodCode, F_code, F_makeDate, F_type, F_date")
-                        .arg(kLedgerOpening)
-                        .arg(kLedgerClosing),
-             {s});
-    advance();
-    run.exec(QStringLiteral("delete from tempDepot where F_Session = ? and F_flag = 0"), {s});
-    advance();
-    run.exec(into + QStringLiteral("select ?, F_goodCode, '', %1, %2, 0, 0, 0, 1, %1 from tempDepot "
-                                   "where F_Session = ? group by F_goodCode")
-                        .arg(dp)
-                        .arg(kLedgerSeparator),
-             {s, kSeparatorDate, kSeparatorDate, s});
-    advance();
+    work << Statement{into + QStringLiteral("select F_Session, F_goodCode, F_code, F_makeDate, F_type, sum(F_amount), "
+                                            "case when F_type not in (%1, %2) then sum(F_price) "
+                                            "when abs(sum(F_amount)) < 0.0000001 then 0 "
+                                            "else sum(F_totalPrice) / sum(F_amount) end, "
+                                            "sum(F_totalPrice), 1, F_date from tempDepot where F_Session = ? "
+                                            "group by F_Session, F_goodCode, F_code, F_makeDate, F_type, F_date")
+                                 .arg(kLedgerOpening)
+                                 .arg(kLedgerClosing),
+                      {s}};
+    work << Statement{QStringLiteral("delete from tempDepot where F_Session = ? and F_flag = 0"), {s}};
+    work << Statement{into + QStringLiteral("select ?, F_goodCode, '', %1, %2, 0, 0, 0, 1, %1 from tempDepot "
+                                            "where F_Session = ? group by F_goodCode")
+                                 .arg(dp)
+                                 .arg(kLedgerSeparator),
+                      {s, kSeparatorDate, kSeparatorDate, s}};
+    return work;
+}
 
-    StatRows out;
-    const QString address = goods ? QStringLiteral("g.F_address, ") : QString();
-    run.read(QStringLiteral("select td.F_goodCode, g.F_name, g.F_type as g_type, g.F_spec, %1g.F_unit, td.F_code, "
-                            "td.F_type, td.F_makeDate, td.F_amount, td.F_price, td.F_totalPrice, td.F_date "
-                            "from tempDepot td left join %2 g on td.F_goodCode = g.F_code "
-                            "where td.F_Session = ? order by td.F_goodCode, td.F_makeDate, td.F_code")
-                 .arg(address, catalogue),
-             {s}, out);
-    advance();
-    if (run.failed()) {
-        out = StatRows{};
-        out.message = run.error();
+Statement ledgerResult(LedgerKind kind, const QString &session)
+{
+    const bool goods = kind == LedgerKind::Goods;
+    const Statement typeName =
+        kindTextColumn(QStringLiteral("td.F_type"), QStringLiteral("F_typeName"), ledgerDescription(kind).kindTexts);
+    return {QStringLiteral("select td.F_goodCode, g.F_name, g.F_type as g_type, g.F_spec, %1g.F_unit, td.F_code, "
+                           "td.F_type, %3, td.F_makeDate, td.F_amount, td.F_price, td.F_totalPrice, td.F_date "
+                           "from tempDepot td left join %2 g on td.F_goodCode = g.F_code "
+                           "where td.F_Session = ? order by td.F_goodCode, td.F_makeDate, td.F_code")
+                .arg(goods ? QStringLiteral("g.F_address, ") : QString(),
+                     goods ? QStringLiteral("t_goods") : QStringLiteral("Product"), typeName.sql),
+            typeName.binds + QVariantList{session}};
+}
+
+StatRows runLedger(QSqlDatabase db, LedgerKind kind, const LedgerFilter &filter, const Progress &progress)
+{
+    StatementRun cleanup(db);
+    ScratchSession session(cleanup, QStringLiteral("tempDepot"));
+    if (progress)
+        progress(1);
+    StatRows out = runPlan(db, ledgerStatements(cleanup.engine(), kind, filter, session.id()),
+                           ledgerResult(kind, session.id()), progress, 1);
+    if (!out.ok)
         return out;
-    }
-    shapeRows(out, desc.kindTexts);
+    shapeRows(out);
     if (progress)
         progress(kLedgerSteps);
     return out;

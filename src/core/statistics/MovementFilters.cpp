@@ -19,11 +19,12 @@ void appendDateRange(data::ConditionBuilder &where, const QString &column, const
 void appendBoxes(data::ConditionBuilder &where, const QList<FilterBox> &boxes, const FilterValues &values)
 {
     for (const FilterBox &box : boxes) {
-        const QString text = values.text(box.key);
+        const QString text = values.text(box.key).trimmed();
         switch (box.match) {
         case Match::Prefix: where.startsWith(box.column, text); break;
         case Match::Contains: where.contains(box.column, text); break;
         case Match::Category: where.category(box.column, text); break;
+        case Match::None: break;
         }
     }
 }
@@ -37,6 +38,17 @@ QString kindTextOf(const QList<KindText> &texts, const QVariant &code)
         if (k.code == c)
             return k.text;
     return {};
+}
+
+Statement kindTextColumn(const QString &code, const QString &name, const QList<KindText> &texts)
+{
+    Statement s{QStringLiteral("case %1").arg(code), {}};
+    for (const KindText &k : texts) {
+        s.sql += QStringLiteral(" when ? then ?");
+        s.binds << k.code << k.text;
+    }
+    s.sql += QStringLiteral(" else '' end as %1").arg(name);
+    return s;
 }
 
 int StatRows::field(const QString &name) const
@@ -100,6 +112,24 @@ bool StatementRun::read(const QString &sql, const QVariantList &binds, StatRows 
     }
     out.ok = true;
     return true;
+}
+
+StatRows runPlan(QSqlDatabase db, const QList<Statement> &work, const Statement &result, const Progress &progress,
+                 int firstStep)
+{
+    StatementRun run(db);
+    int step = firstStep;
+    for (const Statement &s : work) {
+        run.exec(s.sql, s.binds);
+        if (progress && !run.failed())
+            progress(++step);
+    }
+    StatRows out;
+    if (!run.read(result.sql, result.binds, out)) {
+        out = StatRows{};
+        out.message = run.error();
+    }
+    return out;
 }
 
 ScratchSession::ScratchSession(StatementRun &run, QString table)

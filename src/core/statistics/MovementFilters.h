@@ -2,6 +2,7 @@
 #include "data/Dialect.h"
 #include "data/DialectDates.h"
 #include "data/Filters.h"
+#include "StatisticsDescription.h"
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -14,8 +15,8 @@
 
 namespace velmora::statistics {
 
-// How a filter box's text meets its column.
-enum class Match { Prefix, Contains, Category };
+// Match and FilterValues are those of the statistics descriptions; a box's
+// text is taken trimmed.
 
 // One filter box of a window: key of its value, caption, the column it tests
 // and how. The order of a window's list is the order its conditions join.
@@ -57,6 +58,8 @@ struct KindText
     QString text;
 };
 QString kindTextOf(const QList<KindText> &texts, const QVariant &code);
+// "case {code} when ? then ? ... else '' end as {name}", texts bound.
+Statement kindTextColumn(const QString &code, const QString &name, const QList<KindText> &texts);
 
 // Filter keys the movement windows share.
 namespace key {
@@ -73,16 +76,6 @@ inline const QString mdGoodCode = QStringLiteral("mdGoodCode");
 inline const QString mdGoodName = QStringLiteral("mdGoodName");
 inline const QString mdType = QStringLiteral("mdType");
 } // namespace key
-
-// What the user set: an unticked date picker is no value; texts by key.
-struct FilterValues
-{
-    std::optional<QDate> from;
-    std::optional<QDate> to;
-    QHash<QString, QString> texts;
-
-    QString text(const QString &key) const { return texts.value(key).trimmed(); }
-};
 
 // The bill's day, whatever time part a date brought in from elsewhere has:
 // from inclusive, to inclusive (everything before the next day).
@@ -102,6 +95,14 @@ struct StatRows
     int field(const QString &name) const;
     QVariant value(int row, const QString &name) const;
 };
+
+// Reports the step a long run has reached (1 .. its maximum).
+using Progress = std::function<void(int step)>;
+
+// Runs the work statements, reporting after each from firstStep on, then
+// reads the result; the first failure ends the run with its message.
+StatRows runPlan(QSqlDatabase db, const QList<Statement> &work, const Statement &result, const Progress &progress,
+                 int firstStep);
 
 // Runs statements one by one on db; the first failure stops the run and
 // names the error.
@@ -138,8 +139,5 @@ private:
     QString m_table;
     QString m_id;
 };
-
-// Reports the step a long run has reached (1 .. its maximum).
-using Progress = std::function<void(int step)>;
 
 } // namespace velmora::statistics

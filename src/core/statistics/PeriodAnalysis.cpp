@@ -64,12 +64,10 @@ QString analysisAmountSeriesTitle() { return QStringLiteral("生产数量"); }
 QString analysisMoneySeriesTitle() { return QStringLiteral("生产金额"); }
 QString analysisBottomAxisTitle() { return QStringLiteral("日    期"); }
 
-StatRows runPeriodAnalysis(QSqlDatabase db, AnalysisKind kind, const AnalysisFilter &filter)
+QList<Statement> analysisStatements(data::Engine engine, AnalysisKind kind, const AnalysisFilter &filter,
+                                    const QString &session)
 {
     const AnalysisDescription &desc = analysisDescription(kind);
-    StatementRun run(db);
-    ScratchSession session(run, QStringLiteral("tempNLfx"));
-    const data::Engine engine = run.engine();
     const QString column = QStringLiteral("m.F_MakeDate");
     QString bucket;
     switch (filter.period) {
@@ -88,20 +86,26 @@ StatRows runPeriodAnalysis(QSqlDatabase db, AnalysisKind kind, const AnalysisFil
     appendBoxes(where, desc.boxes, filter.values);
 
     // Buckets and sums in the database; periods without movement get no row.
-    run.exec(QStringLiteral("insert into tempNLfx (F_Session, F_TempDate, F_MakeDate, F_Amount, F_totalPrice, F_Flag) "
+    return {{QStringLiteral("insert into tempNLfx (F_Session, F_TempDate, F_MakeDate, F_Amount, F_totalPrice, F_Flag) "
                             "select ?, %1, %2, sum(d.F_amount * m.F_OperFlag), sum(d.F_totalPrice * m.F_OperFlag), 1 "
                             "from depotD d join depotM m on d.F_code = m.F_code where %3 group by %1")
                  .arg(bucket, data::dateTextExpression(engine, bucket), where.sql()),
-             QVariantList{session.id()} + where.binds());
-    StatRows out;
-    run.read(QStringLiteral("select F_MakeDate, F_TempDate, F_Amount, F_totalPrice from tempNLfx "
-                            "where F_Session = ? order by F_TempDate"),
-             {session.id()}, out);
-    if (run.failed()) {
-        out = StatRows{};
-        out.message = run.error();
-        return out;
-    }
+             QVariantList{session} + where.binds()}};
+}
+
+Statement analysisResult(const QString &session)
+{
+    return {QStringLiteral("select F_MakeDate, F_TempDate, F_Amount, F_totalPrice from tempNLfx "
+                           "where F_Session = ? order by F_TempDate"),
+            {session}};
+}
+
+StatRows runPeriodAnalysis(QSqlDatabase db, AnalysisKind kind, const AnalysisFilter &filter)
+{
+    StatementRun cleanup(db);
+    ScratchSession session(cleanup, QStringLiteral("tempNLfx"));
+    StatRows out = runPlan(db, analysisStatements(cleanup.engine(), kind, filter, session.id()),
+                           analysisResult(session.id()), {}, 0);
     const int day = out.field(QStringLiteral("F_TempDate"));
     for (QVariantList &row : out.rows)
         if (row.at(day).metaType().id() != QMetaType::QDate)

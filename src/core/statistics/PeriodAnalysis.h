@@ -36,6 +36,11 @@ struct AnalysisFilter
     Direction direction = Direction::Both;
 };
 
+// The statements of one run under session, and the result they leave.
+QList<Statement> analysisStatements(data::Engine engine, AnalysisKind kind, const AnalysisFilter &filter,
+                                    const QString &session);
+Statement analysisResult(const QString &session);
+
 // One row per period with any movement, ascending: F_MakeDate (the period's
 // first day as text), F_TempDate (that day), F_Amount, F_totalPrice.
 StatRows runPeriodAnalysis(QSqlDatabase db, AnalysisKind kind, const AnalysisFilter &filter);

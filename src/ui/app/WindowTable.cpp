@@ -17,6 +17,14 @@
 #include "access/uFrmOperGl.h"
 #include "maintenance/uFrmUserInfo.h"
 #include "maintenance/ufrmSysInfoGL.h"
+#include "statistics/ufrmGoodDeptCX.h"
+#include "statistics/ufrmProductDeptCX.h"
+#include "statistics/ufrmXiaoshouDeptCX.h"
+#include "statistics/ufrmLingYouDeptCX.h"
+#include "statistics/ufrmCaigouTotalTJ.h"
+#include "statistics/ufrmLingyongTotalTJ.h"
+#include "statistics/ufrmShengchanTotalTJ.h"
+#include "statistics/ufrmXiaoShouTotalTJ.h"
 #include "statistics/ufrmCaiGouDetailTJ.h"
 #include "statistics/ufrmLingyongDetailTJ.h"
 #include "statistics/ufrmShengChanDetailTJ.h"
@@ -63,6 +71,14 @@ QList<WindowEntry> &windowTable()
         {QStringLiteral("TFrmOperGl"), WindowKind::Modal, make<TFrmOperGl>},
         {QStringLiteral("TFrmUserInfo"), WindowKind::Modal, make<TFrmUserInfo>},
         {QStringLiteral("TfrmSysInfoGl"), WindowKind::Modal, make<TfrmSysInfoGl>},
+        {QStringLiteral("TfrmGoodDeptCX"), WindowKind::Child, make<TfrmGoodDeptCX>},
+        {QStringLiteral("TfrmProductDeptCX"), WindowKind::Child, make<TfrmProductDeptCX>},
+        {QStringLiteral("TfrmXiaoshouDeptCX"), WindowKind::Child, make<TfrmXiaoshouDeptCX>},
+        {QStringLiteral("TfrmLingYouDeptCX"), WindowKind::Child, make<TfrmLingYouDeptCX>},
+        {QStringLiteral("TfrmCaiGouTotalTJ"), WindowKind::Child, make<TfrmCaiGouTotalTJ>},
+        {QStringLiteral("TfrmLingyongTotalTJ"), WindowKind::Child, make<TfrmLingyongTotalTJ>},
+        {QStringLiteral("TfrmShengchanTotalTJ"), WindowKind::Child, make<TfrmShengchanTotalTJ>},
+        {QStringLiteral("TfrmXiaoShouTotalTJ"), WindowKind::Child, make<TfrmXiaoShouTotalTJ>},
         {QStringLiteral("TfrmCaiGouDetailTJ"), WindowKind::Child, make<TfrmCaiGouDetailTJ>},
         {QStringLiteral("TfrmLingyongDetailTJ"), WindowKind::Child, make<TfrmLingyongDetailTJ>},
         {QStringLiteral("TfrmShengChanDetailTJ"), WindowKind::Child, make<TfrmShengChanDetailTJ>},

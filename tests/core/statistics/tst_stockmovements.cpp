@@ -3,12 +3,15 @@
 #include "statistics/DetailStatements.h"
 #include "statistics/LedgerStatements.h"
 #include "statistics/PeriodAnalysis.h"
+#include "statistics/StatisticsRunner.h"
+#include "data/RowSetModel.h"
 #include <QSqlQuery>
 #include <QtTest>
 #include <cmath>
 
 using namespace velmora;
 using namespace velmora::statistics;
+using StatisticsFilterValues = velmora::statistics::FilterValues;
 
 namespace {
 
@@ -94,6 +97,8 @@ private slots:
     void analysisBuckets_data();
     void analysisBuckets();
     void analysisDirectionOut();
+    void catalogueRunsTheSameStatements_data();
+    void catalogueRunsTheSameStatements();
 };
 
 void TestStockMovements::detailCountsTheEndDayAndNoHeaderlessLine()
@@ -412,6 +417,51 @@ void TestStockMovements::analysisDirectionOut()
     r = runPeriodAnalysis(db.connection(), AnalysisKind::Products, f);
     QCOMPARE(r.rows.size(), 1);
     QCOMPARE(r.value(0, "F_Amount").toDouble(), -5.0);
+}
+
+void TestStockMovements::catalogueRunsTheSameStatements_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("field");
+    for (const char *w : {"TfrmCaiGouDetailTJ", "TfrmGoodDetailTJ", "TfrmGoodDeptTJ", "TfrmGoodLiuTongLLfx"})
+        QTest::newRow(w) << QString::fromLatin1(w)
+                         << QString::fromLatin1(QByteArray(w) == "TfrmGoodLiuTongLLfx" ? "F_Amount" : "F_amount");
+}
+
+// The command line runs a window's description through the shared runner;
+// its rows are the window's.
+void TestStockMovements::catalogueRunsTheSameStatements()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, field);
+    test::TestDb db;
+    auto &dm = db.dm();
+    addGood(dm, "A", 10, 100, false, 0, 20);
+    addBill(dm, "R1", 1, QDate(2026, 1, 5), {{"A", 4, 10}});
+    addBill(dm, "I1", -1, QDate(2026, 2, 5), {{"A", 1, 10}});
+    const StatisticsDescription *d = findStatistic(window);
+    QVERIFY(d);
+    StatisticsFilterValues values;
+    values.from = QDate(2026, 2, 1);
+    values.choices.insert(QStringLiteral("rbAlarm"), int(StockAlarm::BelowLower));
+    values.choices.insert(QStringLiteral("rbPeriod"), int(Period::Month));
+    data::RowSetModel rows;
+    const RunResult r = runStatistic(dm, *d, values, rows);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    StatRows own;
+    if (window == "TfrmCaiGouDetailTJ")
+        own = runDetail(db.connection(), DetailKind::CaiGou, values);
+    else if (window == "TfrmGoodDetailTJ")
+        own = runLedger(db.connection(), LedgerKind::Goods, {values, false});
+    else if (window == "TfrmGoodDeptTJ")
+        own = runCurrentStock(db.connection(), StockKind::Goods, {values, StockAlarm::BelowLower});
+    else
+        own = runPeriodAnalysis(db.connection(), AnalysisKind::Goods, {values, Period::Month, Direction::Both});
+    QVERIFY(own.rows.size() > 0);
+    QCOMPARE(rows.rowCount(), own.rows.size());
+    for (int i = 0; i < rows.rowCount(); ++i)
+        QCOMPARE(rows.value(i, field).toDouble(), own.value(i, field).toDouble());
+    QCOMPARE(scratchRows(dm, "tempDepot") + scratchRows(dm, "tempXQgood") + scratchRows(dm, "tempNLfx"), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStockMovements)
