@@ -1,4 +1,5 @@
 #include "Dialect.h"
+#include "DialectDates.h"
 
 namespace velmora::data {
 
@@ -48,6 +49,41 @@ QString escapeLike(const QString &text)
         out += c;
     }
     return out;
+}
+
+QString dateOnlyExpression(Engine engine, const QString &expr)
+{
+    return engine == Engine::PostgreSQL ? QStringLiteral("CAST(%1 AS date)").arg(expr)
+                                        : QStringLiteral("date(%1)").arg(expr);
+}
+
+QString dateTextExpression(Engine engine, const QString &expr)
+{
+    return engine == Engine::PostgreSQL ? QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(expr)
+                                        : QStringLiteral("date(%1)").arg(expr);
+}
+
+QString tenDayStartExpression(Engine engine, const QString &expr)
+{
+    if (engine == Engine::PostgreSQL)
+        return QStringLiteral("CAST(date_trunc('month', %1) AS date) + (CASE WHEN extract(day FROM %1) <= 10 THEN 0 "
+                              "WHEN extract(day FROM %1) <= 20 THEN 10 ELSE 20 END)")
+            .arg(expr);
+    return QStringLiteral("date(%1, 'start of month', (CASE WHEN CAST(strftime('%d', %1) AS integer) <= 10 THEN "
+                          "'+0 days' WHEN CAST(strftime('%d', %1) AS integer) <= 20 THEN '+10 days' ELSE '+20 days' "
+                          "END))")
+        .arg(expr);
+}
+
+QString monthStartExpression(Engine engine, const QString &expr)
+{
+    return engine == Engine::PostgreSQL ? QStringLiteral("CAST(date_trunc('month', %1) AS date)").arg(expr)
+                                        : QStringLiteral("date(%1, 'start of month')").arg(expr);
+}
+
+QString dateParameter(Engine engine)
+{
+    return engine == Engine::PostgreSQL ? QStringLiteral("CAST(? AS date)") : QStringLiteral("?");
 }
 
 } // namespace velmora::data

@@ -79,6 +79,7 @@ const QList<StatisticsDescription> &statisticsCatalogue()
         QList<StatisticsDescription> all;
         all << billQueryDescriptions();
         all << summaryDescriptions();
+        all << movementDescriptions();
         return all;
     }();
     return catalogue;

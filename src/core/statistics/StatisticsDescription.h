@@ -155,5 +155,7 @@ const StatisticsDescription *findStatistic(const QString &className);
 // The parts of the catalogue, each in its own unit.
 QList<StatisticsDescription> billQueryDescriptions();
 QList<StatisticsDescription> summaryDescriptions();
+// Details, stock ledgers, current stock lists and period analyses.
+QList<StatisticsDescription> movementDescriptions();
 
 } // namespace velmora::statistics

@@ -33,6 +33,16 @@
 #include "statistics/ufrmLingyongTotalTJ.h"
 #include "statistics/ufrmShengchanTotalTJ.h"
 #include "statistics/ufrmXiaoShouTotalTJ.h"
+#include "statistics/ufrmCaiGouDetailTJ.h"
+#include "statistics/ufrmLingyongDetailTJ.h"
+#include "statistics/ufrmShengChanDetailTJ.h"
+#include "statistics/ufrmXiaoshouDetailTJ.h"
+#include "statistics/ufrmGoodDetailTJ.h"
+#include "statistics/ufrmProductDetailTJ.h"
+#include "statistics/ufrmGoodDeptTJ.h"
+#include "statistics/ufrmProductDeptTJ.h"
+#include "statistics/ufrmGoodLiuTongLLfx.h"
+#include "statistics/ufrmShengChanNLfx.h"
 #include <QList>
 
 namespace velmora::ui {
@@ -86,6 +96,16 @@ QList<WindowEntry> &windowTable()
         {QStringLiteral("TfrmLingyongTotalTJ"), WindowKind::Child, make<TfrmLingyongTotalTJ>},
         {QStringLiteral("TfrmShengchanTotalTJ"), WindowKind::Child, make<TfrmShengchanTotalTJ>},
         {QStringLiteral("TfrmXiaoShouTotalTJ"), WindowKind::Child, make<TfrmXiaoShouTotalTJ>},
+        {QStringLiteral("TfrmCaiGouDetailTJ"), WindowKind::Child, make<TfrmCaiGouDetailTJ>},
+        {QStringLiteral("TfrmLingyongDetailTJ"), WindowKind::Child, make<TfrmLingyongDetailTJ>},
+        {QStringLiteral("TfrmShengChanDetailTJ"), WindowKind::Child, make<TfrmShengChanDetailTJ>},
+        {QStringLiteral("TfrmXiaoshouDetailTJ"), WindowKind::Child, make<TfrmXiaoshouDetailTJ>},
+        {QStringLiteral("TfrmGoodDetailTJ"), WindowKind::Child, make<TfrmGoodDetailTJ>},
+        {QStringLiteral("TfrmProductDetailTJ"), WindowKind::Child, make<TfrmProductDetailTJ>},
+        {QStringLiteral("TfrmGoodDeptTJ"), WindowKind::Child, make<TfrmGoodDeptTJ>},
+        {QStringLiteral("TfrmProductDeptTJ"), WindowKind::Child, make<TfrmProductDeptTJ>},
+        {QStringLiteral("TfrmGoodLiuTongLLfx"), WindowKind::Child, make<TfrmGoodLiuTongLLfx>},
+        {QStringLiteral("TfrmShengChanNLfx"), WindowKind::Child, make<TfrmShengChanNLfx>},
     };
     return table;
 }

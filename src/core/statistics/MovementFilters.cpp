@@ -1,0 +1,147 @@
+#include "MovementFilters.h"
+#include "data/DataModule.h"
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace velmora::statistics {
+
+void appendDateRange(data::ConditionBuilder &where, const QString &column, const std::optional<QDate> &from,
+                     const std::optional<QDate> &to)
+{
+    if (from && from->isValid())
+        where.add(QStringLiteral("%1 >= ?").arg(column), {*from});
+    if (to && to->isValid())
+        where.add(QStringLiteral("%1 < ?").arg(column), {to->addDays(1)});
+}
+
+void appendBoxes(data::ConditionBuilder &where, const QList<FilterBox> &boxes, const FilterValues &values)
+{
+    for (const FilterBox &box : boxes) {
+        const QString text = values.text(box.key).trimmed();
+        switch (box.match) {
+        case Match::Prefix: where.startsWith(box.column, text); break;
+        case Match::Contains: where.contains(box.column, text); break;
+        case Match::Category: where.category(box.column, text); break;
+        case Match::None: break;
+        }
+    }
+}
+
+QString kindTextOf(const QList<KindText> &texts, const QVariant &code)
+{
+    if (code.isNull())
+        return {};
+    const int c = code.toInt();
+    for (const KindText &k : texts)
+        if (k.code == c)
+            return k.text;
+    return {};
+}
+
+Statement kindTextColumn(const QString &code, const QString &name, const QList<KindText> &texts)
+{
+    Statement s{QStringLiteral("case %1").arg(code), {}};
+    for (const KindText &k : texts) {
+        s.sql += QStringLiteral(" when ? then ?");
+        s.binds << k.code << k.text;
+    }
+    s.sql += QStringLiteral(" else '' end as %1").arg(name);
+    return s;
+}
+
+int StatRows::field(const QString &name) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant StatRows::value(int row, const QString &name) const
+{
+    const int f = field(name);
+    return f < 0 ? QVariant() : rows.at(row).value(f);
+}
+
+namespace {
+
+// PostgreSQL hands field names back in lower case; files and scripts read
+// them as the statement spells them (F_code, F_enterAmount).
+QString spelledAsWritten(const QString &sql, const QString &field)
+{
+    const QString selectList = sql.left(sql.indexOf(QLatin1String(" from "), 0, Qt::CaseInsensitive));
+    const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(field)),
+                                  QRegularExpression::CaseInsensitiveOption);
+    QString spelled = field;
+    for (auto it = word.globalMatch(selectList); it.hasNext();)
+        spelled = it.next().captured();
+    return spelled;
+}
+
+} // namespace
+
+bool StatementRun::exec(const QString &sql, const QVariantList &binds)
+{
+    if (failed())
+        return false;
+    QSqlQuery q(m_db);
+    return data::DataModule::run(q, sql, binds, &m_error);
+}
+
+bool StatementRun::read(const QString &sql, const QVariantList &binds, StatRows &out)
+{
+    if (failed())
+        return false;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!data::DataModule::run(q, sql, binds, &m_error))
+        return false;
+    const QSqlRecord rec = q.record();
+    out.fields.clear();
+    for (int i = 0; i < rec.count(); ++i)
+        out.fields << spelledAsWritten(sql, rec.fieldName(i));
+    out.rows.clear();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row << q.value(i);
+        out.rows << row;
+    }
+    out.ok = true;
+    return true;
+}
+
+StatRows runPlan(QSqlDatabase db, const QList<Statement> &work, const Statement &result, const Progress &progress,
+                 int firstStep)
+{
+    StatementRun run(db);
+    int step = firstStep;
+    for (const Statement &s : work) {
+        run.exec(s.sql, s.binds);
+        if (progress && !run.failed())
+            progress(++step);
+    }
+    StatRows out;
+    if (!run.read(result.sql, result.binds, out)) {
+        out = StatRows{};
+        out.message = run.error();
+    }
+    return out;
+}
+
+ScratchSession::ScratchSession(StatementRun &run, QString table)
+    : m_run(run), m_table(std::move(table)), m_id(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+ScratchSession::~ScratchSession()
+{
+    // Also after a failed statement: no half-built rows stay behind.
+    QSqlQuery q(m_run.db());
+    data::DataModule::run(q, QStringLiteral("delete from %1 where F_Session = ?").arg(m_table), {m_id});
+}
+
+} // namespace velmora::statistics

@@ -1,0 +1,14 @@
+#pragma once
+#include "StatisticsFamilies.h"
+
+namespace velmora::ui {
+
+// 原材料出入库明细统计.
+class TfrmCaiGouDetailTJ : public DetailStatWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmCaiGouDetailTJ(QWidget *parent = nullptr);
+};
+
+} // namespace velmora::ui

@@ -1,0 +1,14 @@
+#pragma once
+#include "StatisticsFamilies.h"
+
+namespace velmora::ui {
+
+// 日旬月产成品生产能力分析.
+class TfrmShengChanNLfx : public PeriodAnalysisWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmShengChanNLfx(QWidget *parent = nullptr);
+};
+
+} // namespace velmora::ui

@@ -1,0 +1,468 @@
+#include "TestDb.h"
+#include "statistics/CurrentStock.h"
+#include "statistics/DetailStatements.h"
+#include "statistics/LedgerStatements.h"
+#include "statistics/PeriodAnalysis.h"
+#include "statistics/StatisticsRunner.h"
+#include "data/RowSetModel.h"
+#include <QSqlQuery>
+#include <QtTest>
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::statistics;
+using StatisticsFilterValues = velmora::statistics::FilterValues;
+
+namespace {
+
+struct Line
+{
+    QString good;
+    double amount;
+    double price;
+    int flag = 0;
+};
+
+int operFlagOf(int kind) { return kind > 0 ? 1 : -1; }
+
+// A bill as another program might have stored it: dayText may carry a time.
+void addBill(data::DataModule &dm, const QString &code, int kind, const QVariant &day, const QList<Line> &lines,
+             const QString &scCode = {})
+{
+    QVERIFY(dm.ExecSql("insert into depotM (F_Code, F_Flag, F_OperFlag, F_MakeDate, F_date, F_SCcode, F_EmpName) "
+                       "values (?, ?, ?, ?, ?, ?, ?)",
+                       {code, kind, operFlagOf(kind), day, day, scCode, QStringLiteral("张三")}));
+    for (const Line &l : lines)
+        QVERIFY(dm.ExecSql("insert into depotD (F_Code, F_GoodCode, F_GoodName, F_Type, F_Unit, F_Amount, F_Price, "
+                           "F_TotalPrice, F_flag) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           {code, l.good, QStringLiteral("名") + l.good, QStringLiteral("\\原料"),
+                            QStringLiteral("kg"), l.amount, l.price, l.amount * l.price, l.flag}));
+}
+
+void addGood(data::DataModule &dm, const QString &code, double opening, double openingMoney = 0, bool stopped = false,
+             double upper = 0, double lower = 0)
+{
+    QVERIFY(dm.ExecSql("insert into t_goods (F_code, F_name, F_type, F_unit, F_amount, F_totalPrice, F_price, F_flag, "
+                       "F_Hdepot, F_Ddepot) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       {code, QStringLiteral("名") + code, QStringLiteral("\\原料"), QStringLiteral("kg"), opening,
+                        openingMoney, opening == 0 ? 0 : openingMoney / opening, stopped, upper, lower}));
+}
+
+// A day with a time of day where the engine can store one.
+QVariant withTime(const test::TestDb &db, QDate day)
+{
+    if (db.engine() == data::Engine::SQLite)
+        return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 16:45:00");
+    return day;
+}
+
+QList<int> rowsOf(const StatRows &r, const QString &field, const QVariant &value)
+{
+    QList<int> out;
+    for (int i = 0; i < r.rows.size(); ++i)
+        if (r.value(i, field) == value)
+            out << i;
+    return out;
+}
+
+double sumOf(const StatRows &r, const QString &field)
+{
+    double s = 0;
+    for (int i = 0; i < r.rows.size(); ++i)
+        s += r.value(i, field).toDouble();
+    return s;
+}
+
+int scratchRows(data::DataModule &dm, const QString &table)
+{
+    return dm.QueryInteger(QStringLiteral("select count(*) from %1").arg(table));
+}
+
+} // namespace
+
+class TestStockMovements : public QObject
+{
+    Q_OBJECT
+private slots:
+    void detailCountsTheEndDayAndNoHeaderlessLine();
+    void detailRequisitionPairsEachProductLine();
+    void filterTextIsNeverStatementText();
+    void ledgerOpeningPlusMovementsIsClosing();
+    void ledgerPrices();
+    void ledgerZeroItemsOnlyWhenAsked();
+    void ledgerRunsAtOnceKeepTheirOwnRows();
+    void currentStockCountsMaterialLinesOnly();
+    void currentStockAlarmPerItemCode_data();
+    void currentStockAlarmPerItemCode();
+    void analysisBuckets_data();
+    void analysisBuckets();
+    void analysisDirectionOut();
+    void catalogueRunsTheSameStatements_data();
+    void catalogueRunsTheSameStatements();
+};
+
+void TestStockMovements::detailCountsTheEndDayAndNoHeaderlessLine()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    addBill(dm, "R1", 1, withTime(db, {2026, 3, 31}), {{"A", 5, 2}});
+    addBill(dm, "I1", -1, QDate(2026, 3, 10), {{"A", 2, 3}});
+    addBill(dm, "R2", 1, QDate(2026, 4, 1), {{"A", 7, 1}});
+    QVERIFY(dm.ExecSql("insert into depotD (F_Code, F_GoodCode, F_Amount, F_TotalPrice) values ('GONE', 'A', 100, 100)"));
+
+    FilterValues f;
+    f.from = QDate(2026, 3, 1);
+    f.to = QDate(2026, 3, 31);
+    const StatRows r = runDetail(db.connection(), DetailKind::CaiGou, f);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.rows.size(), 2);
+    QCOMPARE(r.value(0, "F_code").toString(), QString("I1"));
+    QCOMPARE(r.value(0, "F_amount").toDouble(), -2.0);
+    QCOMPARE(r.value(0, "F_price").toDouble(), 3.0);
+    QCOMPARE(r.value(0, "F_totalPrice").toDouble(), -6.0);
+    QCOMPARE(r.value(0, "F_flagName").toString(), QString("原材料出库"));
+    QCOMPARE(r.value(1, "F_code").toString(), QString("R1"));
+    QCOMPARE(sumOf(r, "F_amount"), 3.0);
+
+    f = {};
+    QCOMPARE(runDetail(db.connection(), DetailKind::CaiGou, f).rows.size(), 3);
+}
+
+void TestStockMovements::detailRequisitionPairsEachProductLine()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    addBill(dm, "L1", -2, QDate(2026, 5, 2), {{"P1", 1, 0, 1}, {"P2", 2, 0, 1}, {"A", 4, 1}});
+    addBill(dm, "L2", -2, QDate(2026, 5, 2), {{"A", 9, 1}});
+    addBill(dm, "T1", 2, QDate(2026, 5, 3), {{"P1", 1, 0, 1}, {"A", 1, 1}});
+    const StatRows r = runDetail(db.connection(), DetailKind::Lingyong, {});
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.rows.size(), 3);
+    QCOMPARE(rowsOf(r, "F_code", "L1").size(), 2);
+    QCOMPARE(sumOf(r, "F_amount"), 7.0);
+    QCOMPARE(r.value(2, "F_amount").toDouble(), -1.0);
+    QCOMPARE(r.value(2, "MD_GoodCode").toString(), QString("P1"));
+    // Field names as the statement spells them, on every engine.
+    QVERIFY(r.fields.contains("MD_GoodCode"));
+    QVERIFY(r.fields.contains("F_totalPrice"));
+}
+
+void TestStockMovements::filterTextIsNeverStatementText()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    addGood(dm, "A'1", 3);
+    addBill(dm, "R1", 1, QDate(2026, 5, 2), {{"A'1", 4, 1}});
+    FilterValues f;
+    f.texts[key::goodCode] = "A'";
+    const StatRows detail = runDetail(db.connection(), DetailKind::CaiGou, f);
+    QVERIFY2(detail.ok, qPrintable(detail.message));
+    QCOMPARE(detail.rows.size(), 1);
+    const StatRows ledger = runLedger(db.connection(), LedgerKind::Goods, {f, false});
+    QVERIFY2(ledger.ok, qPrintable(ledger.message));
+    QCOMPARE(ledger.rows.size(), 4);
+}
+
+void TestStockMovements::ledgerOpeningPlusMovementsIsClosing()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    addGood(dm, "A", 10, 100);
+    addGood(dm, "B", 0);
+    addGood(dm, "S", 50, 50, true);
+    addBill(dm, "R0", 1, QDate(2026, 1, 5), {{"A", 4, 10}, {"B", 3, 2}});
+    addBill(dm, "R1", 1, withTime(db, {2026, 2, 1}), {{"A", 6, 11}, {"S", 1, 1}});
+    addBill(dm, "I1", -1, QDate(2026, 2, 20), {{"A", 5, 10}, {"B", 3, 2}});
+    addBill(dm, "L1", -2, withTime(db, {2026, 2, 28}), {{"A", 1, 0, 1}, {"A", 2, 10}});
+    addBill(dm, "T1", 2, QDate(2026, 2, 28), {{"A", 1, 10}});
+    addBill(dm, "X1", 3, QDate(2026, 2, 10), {{"A", 99, 1}});
+    addBill(dm, "LATE", 1, QDate(2026, 3, 1), {{"A", 1000, 1}});
+
+    LedgerFilter f;
+    f.values.from = QDate(2026, 2, 1);
+    f.values.to = QDate(2026, 2, 28);
+    const StatRows r = runLedger(db.connection(), LedgerKind::Goods, f);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(rowsOf(r, "F_code", "LATE").isEmpty());
+    QVERIFY(rowsOf(r, "F_code", "X1").isEmpty());
+    struct Expect
+    {
+        QString code;
+        double opening, closing, openingMoney, closingMoney;
+        int movements;
+    };
+    // A: 10 + 4 before; in the period +6 -5 -2 +1; the product line of L1
+    // is no material movement. S is stopped: its movement counts, its
+    // catalogue quantity does not. B moved only before the period.
+    const QList<Expect> expected{{"A", 14, 14, 140, 146, 4}, {"B", 3, 0, 6, 0, 1}, {"S", 0, 1, 0, 1, 1}};
+    QCOMPARE(rowsOf(r, "F_type", kLedgerSeparator).size(), 3);
+    for (const Expect &e : expected) {
+        double opening = 0, closing = 0, openingMoney = 0, closingMoney = 0, moves = 0, movesMoney = 0;
+        int count = 0;
+        for (int i = 0; i < r.rows.size(); ++i) {
+            if (r.value(i, "F_goodCode") != e.code)
+                continue;
+            const int type = r.value(i, "F_type").toInt();
+            const double q = r.value(i, "F_amount").toDouble(), m = r.value(i, "F_totalPrice").toDouble();
+            if (type == kLedgerOpening) {
+                opening = q;
+                openingMoney = m;
+            } else if (type == kLedgerClosing) {
+                closing = q;
+                closingMoney = m;
+            } else {
+                moves += q;
+                movesMoney += m;
+                ++count;
+            }
+        }
+        QCOMPARE(opening, e.opening);
+        QCOMPARE(closing, e.closing);
+        QCOMPARE(openingMoney, e.openingMoney);
+        QCOMPARE(closingMoney, e.closingMoney);
+        QCOMPARE(opening + moves, closing);
+        QCOMPARE(openingMoney + movesMoney, closingMoney);
+        QCOMPARE(count, e.movements);
+    }
+    // Both ends open: opening is the catalogue alone, closing counts all.
+    const StatRows all = runLedger(db.connection(), LedgerKind::Goods, {});
+    const QList<int> closingA = rowsOf(all, "F_typeName", QStringLiteral("期末结存"));
+    QVERIFY(!closingA.isEmpty());
+    QCOMPARE(all.value(closingA.first(), "F_amount").toDouble(), 10.0 + 4 + 6 - 5 - 2 + 1 + 1000);
+    QCOMPARE(all.value(0, "F_type").toInt(), kLedgerOpening);
+    QCOMPARE(all.value(0, "F_amount").toDouble(), 10.0);
+    QCOMPARE(scratchRows(dm, "tempDepot"), 0);
+}
+
+void TestStockMovements::ledgerPrices()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    addGood(dm, "A", 0);
+    addBill(dm, "R1", 1, QDate(2026, 2, 1), {{"A", 1, 10}, {"A", 3, 2}});
+    addBill(dm, "R2", 1, QDate(2026, 2, 2), {{"A", 0, 4}});
+    addBill(dm, "I1", -1, QDate(2026, 2, 3), {{"A", 4, 5}});
+    const StatRows r = runLedger(db.connection(), LedgerKind::Goods, {});
+    QVERIFY2(r.ok, qPrintable(r.message));
+    // Two lines of one bill: amount over quantity, (10 + 6) / 4.
+    QCOMPARE(r.value(rowsOf(r, "F_code", "R1").value(0), "F_price").toDouble(), 4.0);
+    QCOMPARE(r.value(rowsOf(r, "F_code", "R2").value(0), "F_price").toDouble(), 4.0);
+    QCOMPARE(r.value(rowsOf(r, "F_code", "I1").value(0), "F_price").toDouble(), 5.0);
+    // Closing: quantity 0, money -4: price 0, not the money.
+    const int closing = rowsOf(r, "F_type", kLedgerClosing).value(0);
+    QCOMPARE(r.value(closing, "F_amount").toDouble(), 0.0);
+    QCOMPARE(r.value(closing, "F_totalPrice").toDouble(), -4.0);
+    QCOMPARE(r.value(closing, "F_price").toDouble(), 0.0);
+    QVERIFY(r.value(closing, "F_makeDate").isNull());
+    QCOMPARE(r.value(rowsOf(r, "F_code", "I1").value(0), "F_makeDate").toDate(), QDate(2026, 2, 3));
+}
+
+void TestStockMovements::ledgerZeroItemsOnlyWhenAsked()
+{
+    test::TestDb db;
+    addGood(db.dm(), "Z", 0);
+    QCOMPARE(runLedger(db.connection(), LedgerKind::Goods, {}).rows.size(), 0);
+    const StatRows r = runLedger(db.connection(), LedgerKind::Goods, {{}, true});
+    QCOMPARE(r.rows.size(), 3);
+    QCOMPARE(r.value(0, "F_typeName").toString(), QString("期初结存"));
+    QCOMPARE(r.value(1, "F_typeName").toString(), QString("期末结存"));
+    QCOMPARE(r.value(2, "F_type").toInt(), kLedgerSeparator);
+}
+
+void TestStockMovements::ledgerRunsAtOnceKeepTheirOwnRows()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    addGood(dm, "A", 5, 5);
+    addGood(dm, "B", 7, 14);
+    addBill(dm, "R1", 1, QDate(2026, 2, 1), {{"A", 1, 1}, {"B", 2, 2}});
+    LedgerFilter onlyA;
+    onlyA.values.texts[key::goodCode] = "A";
+    const StatRows aloneA = runLedger(db.connection(), LedgerKind::Goods, onlyA);
+    const StatRows aloneAll = runLedger(db.connection(), LedgerKind::Goods, {});
+
+    QSqlDatabase second = db.openSecond(QStringLiteral("second"));
+    StatRows fromSecond;
+    const StatRows first = runLedger(db.connection(), LedgerKind::Goods, onlyA, [&](int step) {
+        if (step == 6)
+            fromSecond = runLedger(second, LedgerKind::Goods, {});
+    });
+    QVERIFY2(first.ok, qPrintable(first.message));
+    QVERIFY2(fromSecond.ok, qPrintable(fromSecond.message));
+    QCOMPARE(first.rows, aloneA.rows);
+    QCOMPARE(fromSecond.rows, aloneAll.rows);
+    QCOMPARE(scratchRows(dm, "tempDepot"), 0);
+}
+
+void TestStockMovements::currentStockCountsMaterialLinesOnly()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    addGood(dm, "A", 10, 20);
+    addGood(dm, "P", 0);
+    addBill(dm, "L1", -2, QDate(2026, 2, 1), {{"P", 1, 5, 1}, {"A", 4, 2}});
+    addBill(dm, "R1", 1, QDate(2026, 2, 1), {{"A", 4, 2}});
+    addBill(dm, "X1", 3, QDate(2026, 2, 1), {{"A", 100, 2}});
+    const StatRows r = runCurrentStock(db.connection(), StockKind::Goods, {});
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const int a = rowsOf(r, "F_code", "A").value(0, -1);
+    QVERIFY(a >= 0);
+    QCOMPARE(r.value(a, "F_amount").toDouble(), 10.0);
+    QCOMPARE(r.value(a, "F_totalPrice").toDouble(), 20.0);
+    QCOMPARE(r.value(a, "F_price").toDouble(), 2.0);
+    const int p = rowsOf(r, "F_code", "P").value(0, -1);
+    QCOMPARE(r.value(p, "F_amount").toDouble(), 0.0);
+    QCOMPARE(r.value(p, "F_price").toDouble(), 0.0);
+    QCOMPARE(scratchRows(dm, "tempXQgood"), 0);
+}
+
+void TestStockMovements::currentStockAlarmPerItemCode_data()
+{
+    QTest::addColumn<int>("alarm");
+    QTest::addColumn<QStringList>("kept");
+    // H: 2 rows of 6 (12) with upper 10; L: 3 + 4 with lower 5; N: 5 with
+    // limits 1..9; E: exactly its lower limit 4; U: no limits, stock 0.
+    QTest::newRow("all") << int(StockAlarm::All) << QStringList{"E", "H", "H", "L", "L", "N", "U"};
+    QTest::newRow("abnormal") << int(StockAlarm::Abnormal) << QStringList{"E", "H", "H"};
+    QTest::newRow("below") << int(StockAlarm::BelowLower) << QStringList{"E"};
+    QTest::newRow("above") << int(StockAlarm::AboveUpper) << QStringList{"H", "H"};
+}
+
+void TestStockMovements::currentStockAlarmPerItemCode()
+{
+    QFETCH(int, alarm);
+    QFETCH(QStringList, kept);
+    test::TestDb db;
+    auto &dm = db.dm();
+    addGood(dm, "H", 6, 0, false, 10, 0);
+    addGood(dm, "L", 3, 0, false, 0, 5);
+    addGood(dm, "N", 5, 0, false, 9, 1);
+    addGood(dm, "E", 4, 0, false, 0, 4);
+    addGood(dm, "U", 0);
+    // Lines carrying another name than the catalogue give second rows.
+    QVERIFY(dm.ExecSql("insert into depotM (F_Code, F_Flag, F_OperFlag, F_MakeDate) values ('R1', 1, 1, ?)",
+                       {QDate(2026, 1, 1)}));
+    QVERIFY(dm.ExecSql("insert into depotD (F_Code, F_GoodCode, F_GoodName, F_Type, F_Unit, F_Amount, F_flag) values "
+                       "('R1', 'H', 'old', '\\原料', 'kg', 6, 0), ('R1', 'L', 'old', '\\原料', 'kg', 4, 0)"));
+    StockFilter f;
+    f.alarm = StockAlarm(alarm);
+    const StatRows r = runCurrentStock(db.connection(), StockKind::Goods, f);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QStringList codes;
+    for (int i = 0; i < r.rows.size(); ++i)
+        codes << r.value(i, "F_code").toString();
+    QCOMPARE(codes, kept);
+}
+
+void TestStockMovements::analysisBuckets_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QStringList>("days");
+    QTest::addColumn<QList<double>>("amounts");
+    QTest::newRow("day") << int(Period::Day)
+                         << QStringList{"2025-01-31", "2026-01-10", "2026-01-11", "2026-01-20", "2026-01-21",
+                                        "2026-01-31", "2026-02-28"}
+                         << QList<double>{64, 1, 2, 4, 8, 16, 32};
+    QTest::newRow("ten days") << int(Period::TenDays)
+                              << QStringList{"2025-01-21", "2026-01-01", "2026-01-11", "2026-01-21", "2026-02-21"}
+                              << QList<double>{64, 1, 6, 24, 32};
+    QTest::newRow("month") << int(Period::Month) << QStringList{"2025-01-01", "2026-01-01", "2026-02-01"}
+                           << QList<double>{64, 31, 32};
+}
+
+void TestStockMovements::analysisBuckets()
+{
+    QFETCH(int, period);
+    QFETCH(QStringList, days);
+    QFETCH(QList<double>, amounts);
+    test::TestDb db;
+    auto &dm = db.dm();
+    const QList<QPair<QDate, double>> bills{{{2026, 1, 10}, 1}, {{2026, 1, 11}, 2},  {{2026, 1, 20}, 4},
+                                            {{2026, 1, 21}, 8}, {{2026, 1, 31}, 16}, {{2026, 2, 28}, 32},
+                                            {{2025, 1, 31}, 64}};
+    int n = 0;
+    for (const auto &[day, amount] : bills)
+        addBill(dm, QStringLiteral("R%1").arg(++n), 1, n % 2 ? withTime(db, day) : QVariant(day), {{"A", amount, 2}});
+    addBill(dm, "X", 3, QDate(2026, 1, 10), {{"A", 1000, 1}});
+    AnalysisFilter f;
+    f.period = Period(period);
+    const StatRows r = runPeriodAnalysis(db.connection(), AnalysisKind::Goods, f);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QStringList gotDays;
+    QList<double> gotAmounts;
+    for (int i = 0; i < r.rows.size(); ++i) {
+        gotDays << r.value(i, "F_MakeDate").toString();
+        gotAmounts << r.value(i, "F_Amount").toDouble();
+        QCOMPARE(r.value(i, "F_totalPrice").toDouble(), 2 * gotAmounts.last());
+        QCOMPARE(r.value(i, "F_TempDate").toDate().toString(Qt::ISODate), gotDays.last());
+    }
+    QCOMPARE(gotDays, days);
+    QCOMPARE(gotAmounts, amounts);
+    QCOMPARE(scratchRows(dm, "tempNLfx"), 0);
+}
+
+void TestStockMovements::analysisDirectionOut()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    addBill(dm, "R1", 3, QDate(2026, 1, 3), {{"P", 5, 1}});
+    addBill(dm, "I1", -3, QDate(2026, 1, 3), {{"P", 5, 1}});
+    addBill(dm, "I2", -3, QDate(2026, 1, 4), {{"P", 2, 1}});
+    AnalysisFilter f;
+    StatRows r = runPeriodAnalysis(db.connection(), AnalysisKind::Products, f);
+    QCOMPARE(r.rows.size(), 2);
+    QCOMPARE(r.value(0, "F_Amount").toDouble(), 0.0);
+    f.direction = Direction::Out;
+    f.values.to = QDate(2026, 1, 3);
+    r = runPeriodAnalysis(db.connection(), AnalysisKind::Products, f);
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.value(0, "F_Amount").toDouble(), -5.0);
+}
+
+void TestStockMovements::catalogueRunsTheSameStatements_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("field");
+    for (const char *w : {"TfrmCaiGouDetailTJ", "TfrmGoodDetailTJ", "TfrmGoodDeptTJ", "TfrmGoodLiuTongLLfx"})
+        QTest::newRow(w) << QString::fromLatin1(w)
+                         << QString::fromLatin1(QByteArray(w) == "TfrmGoodLiuTongLLfx" ? "F_Amount" : "F_amount");
+}
+
+// The command line runs a window's description through the shared runner;
+// its rows are the window's.
+void TestStockMovements::catalogueRunsTheSameStatements()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, field);
+    test::TestDb db;
+    auto &dm = db.dm();
+    addGood(dm, "A", 10, 100, false, 0, 20);
+    addBill(dm, "R1", 1, QDate(2026, 1, 5), {{"A", 4, 10}});
+    addBill(dm, "I1", -1, QDate(2026, 2, 5), {{"A", 1, 10}});
+    const StatisticsDescription *d = findStatistic(window);
+    QVERIFY(d);
+    StatisticsFilterValues values;
+    values.from = QDate(2026, 2, 1);
+    values.choices.insert(QStringLiteral("rbAlarm"), int(StockAlarm::BelowLower));
+    values.choices.insert(QStringLiteral("rbPeriod"), int(Period::Month));
+    data::RowSetModel rows;
+    const RunResult r = runStatistic(dm, *d, values, rows);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    StatRows own;
+    if (window == "TfrmCaiGouDetailTJ")
+        own = runDetail(db.connection(), DetailKind::CaiGou, values);
+    else if (window == "TfrmGoodDetailTJ")
+        own = runLedger(db.connection(), LedgerKind::Goods, {values, false});
+    else if (window == "TfrmGoodDeptTJ")
+        own = runCurrentStock(db.connection(), StockKind::Goods, {values, StockAlarm::BelowLower});
+    else
+        own = runPeriodAnalysis(db.connection(), AnalysisKind::Goods, {values, Period::Month, Direction::Both});
+    QVERIFY(own.rows.size() > 0);
+    QCOMPARE(rows.rowCount(), own.rows.size());
+    for (int i = 0; i < rows.rowCount(); ++i)
+        QCOMPARE(rows.value(i, field).toDouble(), own.value(i, field).toDouble());
+    QCOMPARE(scratchRows(dm, "tempDepot") + scratchRows(dm, "tempXQgood") + scratchRows(dm, "tempNLfx"), 0);
+}
+
+QTEST_GUILESS_MAIN(TestStockMovements)
+#include "tst_stockmovements.moc"
