@@ -1,9 +1,8 @@
 #include "CommandLine.h"
-#include "access/Login.h"
-#include "data/Connection.h"
+#include "CliDatabase.h"
+#include "CliMaintenance.h"
 #include "data/DataModule.h"
 #include "data/GridLayoutStore.h"
-#include "data/IniFile.h"
 #include "data/RowSetModel.h"
 #include "data/XlsxWriter.h"
 #include "data/report/ReportFunctions.h"
@@ -24,8 +23,6 @@ using statistics::FilterKind;
 using statistics::StatisticsDescription;
 
 namespace {
-
-const QString kConnection = QStringLiteral("velmora-cli");
 
 struct Context
 {
@@ -49,6 +46,10 @@ int runCommand(Context &c);
 // The subcommands; each is one row.
 const Command kCommands[] = {
     {"run", "run <窗口类名> [选项]   运行一个查询或统计，输出 CSV、xlsx 或 PDF", runCommand},
+    {"backup", "backup [--folder 目录]  把数据库备份到目录（默认为系统设置的备份目录）中当天的备份文件",
+     [](Context &c) { return backupCommand(c.args, c.programDir, c.out, c.err); }},
+    {"restore", "restore --file 备份文件 --password 恢复密码   用备份文件恢复数据库",
+     [](Context &c) { return restoreCommand(c.args, c.programDir, c.out, c.err); }},
     {"list", "list                  列出全部查询和统计及其选项", listCommand},
     {"help", "help                  显示本说明", helpCommand},
 };
@@ -300,28 +301,12 @@ int runCommand(Context &c)
     if (!problem.isEmpty())
         return usage(c, problem);
 
-    auto config = std::make_shared<data::IniFile>(QDir(c.programDir).filePath(QStringLiteral("Config.ini")));
-    const QString ds = r.database.isEmpty()
-                           ? data::resolveDataSource(config->readString(QStringLiteral("config"), QStringLiteral("ds")),
-                                                     c.programDir)
-                           : r.database;
-    QString openError;
-    QSqlDatabase db = data::openDatabase(ds, kConnection, &openError);
-    if (!db.isValid() || !db.isOpen()) {
-        c.err << "velmora: 无法打开数据库 " << ds << (openError.isEmpty() ? QString() : "：" + openError) << "\n";
-        db = {};
-        QSqlDatabase::removeDatabase(kConnection);
+    CliDatabase database(r.database, c.programDir);
+    if (!database.open(c.err))
         return NoDatabase;
-    }
     int status = Ok;
     {
-        data::DataModule dm(db, config);
-        data::DataModule *previous = data::dmData();
-        data::setDmData(&dm);
-        dm.ReadDisplaySettings();
-        dm.BuildNumberFormats();
-        dm.login.sCurKHname = access::companyCaption(dm);
-
+        data::DataModule &dm = database.dm();
         data::RowSetModel rows;
         const statistics::RunResult result = statistics::runStatistic(dm, *r.statistic, r.values, rows);
         if (!result.ok) {
@@ -356,10 +341,7 @@ int runCommand(Context &c)
                 status = WriteFailed;
             }
         }
-        data::setDmData(previous);
     }
-    db = {};
-    QSqlDatabase::removeDatabase(kConnection);
     return status;
 }
 

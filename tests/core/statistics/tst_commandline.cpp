@@ -108,6 +108,42 @@ private slots:
         }
         report::setTemplateDirectory({});
     }
+
+    // Scheduled backups: today's file in the folder given; a restore needs
+    // the restore password and a backup of this program, and leaves the
+    // database as it was when refused.
+    void backupAndRestore()
+    {
+        const QString db = m_db->dataSource();
+        QCOMPARE(run({QStringLiteral("backup"), QStringLiteral("--database"), db}), 2);
+        QVERIFY2(m_err.contains(QStringLiteral("--folder")), qPrintable(m_err));
+
+        const QString folder = m_db->scratchDir() + QStringLiteral("/bak/daily");
+        QCOMPARE(run({QStringLiteral("backup"), QStringLiteral("--database"), db, QStringLiteral("--folder"), folder}), 0);
+        const QString file = m_out.split(u'\n', Qt::SkipEmptyParts).value(1);
+        QVERIFY2(QFileInfo(file).size() > 0, qPrintable(m_out + m_err));
+        QVERIFY(QFileInfo(file).fileName().startsWith(QStringLiteral("dp")));
+
+        QCOMPARE(run({QStringLiteral("restore"), QStringLiteral("--database"), db, QStringLiteral("--file"), file,
+                      QStringLiteral("--password"), QStringLiteral("wrong")}),
+                 4);
+        QVERIFY(m_err.contains(QStringLiteral("恢复密码错误")));
+
+        const QString junk = m_db->scratchDir() + QStringLiteral("/junk.back");
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database at all");
+        f.close();
+        QCOMPARE(run({QStringLiteral("restore"), QStringLiteral("--database"), db, QStringLiteral("--file"), junk,
+                      QStringLiteral("--password"), QStringLiteral("482957")}),
+                 4);
+        QVERIFY(!m_err.isEmpty());
+        QCOMPARE(m_db->dm().QueryInteger(QStringLiteral("select count(*) from depotD")), 1);
+
+        QCOMPARE(run({QStringLiteral("restore"), QStringLiteral("--database"), db, QStringLiteral("--colour"),
+                      QStringLiteral("red")}),
+                 2);
+    }
 };
 
 QTEST_MAIN(TestCommandLine)

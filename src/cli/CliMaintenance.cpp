@@ -1,0 +1,91 @@
+#include "CliMaintenance.h"
+#include "CliDatabase.h"
+#include "CommandLine.h"
+#include "maintenance/AutoBackup.h"
+#include "maintenance/Backup.h"
+#include <QDir>
+#include <QHash>
+#include <QTextStream>
+
+namespace velmora::cli {
+
+namespace {
+
+// Options as name → value; every option takes a value. Empty message when
+// the arguments are well formed.
+QString parseOptions(const QStringList &args, const QStringList &known, QHash<QString, QString> *values)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString name = args[i].startsWith(QLatin1String("--")) ? args[i].mid(2) : QString();
+        if (name.isEmpty() || !known.contains(name))
+            return QStringLiteral("不认识的选项 \"%1\"。").arg(args[i]);
+        if (i + 1 >= args.size())
+            return QStringLiteral("选项 \"%1\" 缺少值。").arg(args[i]);
+        values->insert(name, args[++i]);
+    }
+    return {};
+}
+
+int usage(QTextStream &err, const QString &message)
+{
+    err << "velmora: " << message << "\n" << "请用 velmora --help 查看用法。\n";
+    return Usage;
+}
+
+int report(const maintenance::BackupResult &result, QTextStream &out, QTextStream &err)
+{
+    if (!result.ok) {
+        err << "velmora: " << result.message;
+        if (!result.detail.isEmpty())
+            err << "（" << result.detail << "）";
+        err << "\n";
+        return RunFailed;
+    }
+    out << result.message << "\n" << QDir::toNativeSeparators(result.file) << "\n";
+    return Ok;
+}
+
+} // namespace
+
+int backupCommand(const QStringList &args, const QString &programDir, QTextStream &out, QTextStream &err)
+{
+    QHash<QString, QString> options;
+    const QString problem = parseOptions(args, {QStringLiteral("database"), QStringLiteral("folder")}, &options);
+    if (!problem.isEmpty())
+        return usage(err, problem);
+    CliDatabase database(options.value(QStringLiteral("database")), programDir);
+    if (!database.open(err))
+        return NoDatabase;
+    QString folder = options.value(QStringLiteral("folder")).trimmed();
+    if (folder.isEmpty())
+        folder = maintenance::backupFolder(database.dm());
+    if (folder.isEmpty())
+        return usage(err, QStringLiteral("没有设置备份目录，请用 --folder 指定。"));
+    if (!maintenance::createBackupFolder(folder)) {
+        err << "velmora: 无法建立备份目录 " << QDir::toNativeSeparators(folder) << "\n";
+        return WriteFailed;
+    }
+    return report(maintenance::backupDatabase(database.db(), folder), out, err);
+}
+
+int restoreCommand(const QStringList &args, const QString &programDir, QTextStream &out, QTextStream &err)
+{
+    QHash<QString, QString> options;
+    const QString problem = parseOptions(
+        args, {QStringLiteral("database"), QStringLiteral("file"), QStringLiteral("password")}, &options);
+    if (!problem.isEmpty())
+        return usage(err, problem);
+    const QString file = options.value(QStringLiteral("file"));
+    if (file.isEmpty())
+        return usage(err, QStringLiteral("请用 --file 指定备份文件。"));
+    CliDatabase database(options.value(QStringLiteral("database")), programDir);
+    if (!database.open(err))
+        return NoDatabase;
+    if (options.value(QStringLiteral("password")) != maintenance::restorePassword(database.dm())) {
+        err << "velmora: 对不起,恢复密码错误，你没有恢复数据的权限！\n";
+        return RunFailed;
+    }
+    return report(maintenance::restoreDatabase(database.db(), file), out, err);
+}
+
+} // namespace velmora::cli
