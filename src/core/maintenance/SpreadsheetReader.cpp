@@ -12,6 +12,8 @@
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -247,7 +249,16 @@ WorkbookRead readXls(const QString &path)
         // A crash here ends this child quietly; no handler of the parent's runs.
         for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
             signal(sig, SIG_DFL);
-        const rlimit memory{rlim_t(1) << 30, rlim_t(1) << 30};
+        // A damaged size field can ask for any amount: allow a gigabyte on
+        // top of what the program already maps.
+        rlim_t mapped = 0;
+        if (const int statm = open("/proc/self/statm", O_RDONLY); statm >= 0) {
+            char text[64] = {};
+            if (read(statm, text, sizeof text - 1) > 0)
+                mapped = rlim_t(strtoull(text, nullptr, 10)) * rlim_t(sysconf(_SC_PAGESIZE));
+            close(statm);
+        }
+        const rlimit memory{mapped + (rlim_t(1) << 30), mapped + (rlim_t(1) << 30)};
         setrlimit(RLIMIT_AS, &memory);
         std::string out;
         std::string error;

@@ -83,7 +83,8 @@ CatalogueListDescription TfrmProductTCgl::describe(std::shared_ptr<Extras> extra
             });
             return out;
         }
-        if (!list || current < 0)
+        // Launches are changed or not opened at all: there is no look-only form.
+        if (!list || current < 0 || mode != EditMode::Edit)
             return out;
         const data::RowSetModel &rows = *list->rows();
         const qint64 id = rows.value(current, QStringLiteral("F_ID")).toLongLong();

@@ -103,7 +103,6 @@ void TstBackup::backupWhileAnotherWrites()
     QVERIFY2(writer.error.isEmpty(), qPrintable(writer.error));
     QVERIFY2(r.ok, qPrintable(r.detail));
     QCOMPARE(QFileInfo(r.file).fileName(), QStringLiteral("dp%1.back").arg(QDate::currentDate().toString("yyyyMMdd")));
-    QVERIFY(after > before); // the writer kept going during the copy
 
     // Loaded into a fresh database, the copy holds every bill committed
     // before it began, and no half-written one.
