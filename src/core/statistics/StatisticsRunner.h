@@ -33,8 +33,8 @@ struct RunOptions
 RunResult runStatistic(data::DataModule &dm, const StatisticsDescription &d, const FilterValues &values,
                        data::RowSetModel &rows, const RunOptions &options = {});
 
-// The statements of a run as they would be executed (for tests and the
-// command line's --explain).
+// The statements of a run as they would be executed (the bench reads their
+// plans).
 QList<Statement> plannedStatements(const StatisticsDescription &d, data::Engine engine, const FilterValues &values,
                                    const QString &session);
 

@@ -262,6 +262,7 @@ QWidget *StatisticsWindow::buildFilterBox(const Filter &f)
     }
     default: {
         auto *edit = new QLineEdit;
+        edit->installEventFilter(this);
         if (!hasPicker(f.kind)) {
             result = edit;
             break;
@@ -512,6 +513,13 @@ void StatisticsWindow::showEvent(QShowEvent *event)
 
 bool StatisticsWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         for (const Filter &f : m_desc.filters) {
             auto *combo = qobject_cast<QComboBox *>(m_boxes.value(f.key));

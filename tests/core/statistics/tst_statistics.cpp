@@ -184,6 +184,34 @@ private slots:
         QCOMPARE(scratchRows(dm()), 1);
     }
 
+    // A run on another connection between this run's scratch work and its
+    // result gets its own figures, and this run keeps its own.
+    void overlappingRuns()
+    {
+        if (m_db->engine() == data::Engine::SQLite)
+            QSKIP("one writer at a time on a SQLite file: overlapping runs queue on its lock");
+        bill(dm(), "R1", 1, QStringLiteral("2026-03-02"), "甲");
+        line(dm(), "R1", "M1", 1, 10);
+        line(dm(), "R1", "M2", 5, 50);
+        const StatisticsDescription &d = *findStatistic(QStringLiteral("TfrmCaiGouTotalTJ"));
+        data::DataModule other(m_db->openSecond(QStringLiteral("second")));
+        FilterValues onlyM2;
+        onlyM2.texts.insert(QStringLiteral("cbeGoodCode"), QStringLiteral("M2"));
+        Rows inner, outer;
+        RunOptions o;
+        o.progress = [&](int done, int total) {
+            if (done < total && inner.count() == 0)
+                inner.result = runStatistic(other, d, onlyM2, inner.model);
+        };
+        outer.result = runStatistic(dm(), d, {}, outer.model, o);
+        QVERIFY(outer.result.ok);
+        QVERIFY(inner.result.ok);
+        QCOMPARE(outer.count(), 2);
+        QCOMPARE(inner.count(), 1);
+        QCOMPARE(inner.num(0, "F_enterAmount"), 5.0);
+        QCOMPARE(scratchRows(dm()), 0);
+    }
+
     // The first statement that fails ends the run: its error, no rows, and
     // nothing the earlier statements wrote stays behind.
     void failedStatementStopsTheRun()
