@@ -135,8 +135,8 @@ QList<Statement> stockStatements(data::Engine engine, StockKind kind, const Stoc
     work << Statement{QStringLiteral("insert into %1 (F_Session, %2, F_amount, F_price, F_totalPrice, %3, %4, F_flag) "
                                      "select F_Session, %2, sum(F_amount), case when abs(sum(F_amount)) < 0.0000001 "
                                      "then 0 else sum(F_totalPrice) / sum(F_amount) end, sum(F_totalPrice), "
-                                     "coalesce((select max(g.%5) from %7 g where g.F_code = t.F_code), 0), "
-                                     "coalesce((select max(g.%6) from %7 g where g.F_code = t.F_code), 0), 1 "
+                                     "coalesce((select max(g.%5) from %7 g where g.F_code = t.F_code and g.F_code <> ''), 0), "
+                                     "coalesce((select max(g.%6) from %7 g where g.F_code = t.F_code and g.F_code <> ''), 0), 1 "
                                      "from %1 t where F_Session = ? group by F_Session, %2")
                           .arg(table, group, desc.upperField, desc.lowerField, upper, lower, catalogue),
                       {s}};

@@ -216,7 +216,7 @@ Statement ledgerResult(LedgerKind kind, const QString &session)
         kindTextColumn(QStringLiteral("td.F_type"), QStringLiteral("F_typeName"), ledgerDescription(kind).kindTexts);
     return {QStringLiteral("select td.F_goodCode, g.F_name, g.F_type as g_type, g.F_spec, %1g.F_unit, td.F_code, "
                            "td.F_type, %3, td.F_makeDate, td.F_amount, td.F_price, td.F_totalPrice, td.F_date "
-                           "from tempDepot td left join %2 g on td.F_goodCode = g.F_code "
+                           "from tempDepot td left join %2 g on g.F_code = td.F_goodCode and g.F_code <> '' "
                            "where td.F_Session = ? order by td.F_goodCode, td.F_makeDate, td.F_code")
                 .arg(goods ? QStringLiteral("g.F_address, ") : QString(),
                      goods ? QStringLiteral("t_goods") : QStringLiteral("Product"), typeName.sql),
