@@ -8,6 +8,7 @@
 #include "bills/ufrmOutProductDeptGL.h"
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QChart>
 #include <QDateTime>
@@ -154,6 +155,15 @@ MovementWindowSpec analysisSpec(AnalysisKind kind)
 } // namespace
 
 DetailStatWindow::DetailStatWindow(DetailKind kind, QWidget *parent) : MovementWindow(detailSpec(kind), parent) {}
+
+void DetailStatWindow::queryProductionNumber(const QString &number)
+{
+    QLineEdit *edit = box(statistics::key::oldCode);
+    if (!edit)
+        return;
+    edit->setText(number);
+    runQuery();
+}
 
 StockLedgerWindow::StockLedgerWindow(LedgerKind kind, QWidget *parent)
     : MovementWindow(ledgerSpec(kind), parent), m_kind(kind)

@@ -15,6 +15,10 @@ class DetailStatWindow : public MovementWindow
     Q_OBJECT
 public:
     DetailStatWindow(statistics::DetailKind kind, QWidget *parent);
+
+public slots:
+    // Another window's jump: the lines of one production number, at once.
+    void queryProductionNumber(const QString &number);
 };
 
 // Opening, movements and closing per item; a movement row opens its bill.

@@ -1,6 +1,5 @@
 #include "TestDb.h"
 #include "app/DialogSeam.h"
-#include "app/WindowTable.h"
 #include "app/uFrmMain.h"
 #include "bills/BillEditorWindow.h"
 #include "bills/BillKinds.h"
@@ -17,6 +16,7 @@
 #include "production/ufrmProductTCgl.h"
 #include "production/ufrmSCJHbillCX.h"
 #include "production/ufrmSCjinduList.h"
+#include "statistics/MovementWindow.h"
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,16 +31,6 @@ using namespace velmora::ui;
 using namespace velmora::production;
 
 namespace {
-
-// Stands in for a detail statistics window: takes the production number.
-class DetailWindow : public QWidget
-{
-    Q_OBJECT
-public:
-    QString number;
-public slots:
-    void queryProductionNumber(const QString &n) { number = n; }
-};
 
 QWidget *openChild(TFrmMain &main, const QString &className)
 {
@@ -253,17 +243,26 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(QString, target);
-        registerWindow({target, WindowKind::Child, [](QWidget *, int) { return new DetailWindow; }});
         loginAs("000", {});
         sql("insert into ProductTC(F_JHcode, F_code, F_name, F_TCamount, F_TCflag) values('J1', 'P', '产品P', 100, 1)");
+        // One purchase for the production number and one for another.
+        sql("insert into depotM(F_code, F_flag, F_MakeDate, F_OLDcode) values('R1', 1, '2026-03-02', 'J1'), "
+            "('R2', 1, '2026-03-03', 'J2')");
+        sql("insert into depotD(F_code, F_goodCode, F_goodName, F_amount, F_totalPrice, F_flag) values"
+            "('R1', 'M', '材料M', 5, 10, 0), ('R2', 'M', '材料M', 7, 14, 0)");
         auto *progress = qobject_cast<TfrmSCjinduList *>(m_main->OpenForm("TfrmSCjinduList", 505));
         QVERIFY(progress);
         progress->query();
         QCOMPARE(progress->rows()->rowCount(), 1);
         progress->findChild<QAction *>(action)->trigger();
-        auto *detail = qobject_cast<DetailWindow *>(openChild(*m_main, target));
+        auto *detail = qobject_cast<MovementWindow *>(openChild(*m_main, target));
         QVERIFY(detail);
-        QCOMPARE(detail->number, QString("J1"));
+        QCOMPARE(detail->box("oldCode")->text(), QString("J1"));
+        QTRY_VERIFY(!detail->isRunning());
+        const int expected = target == "TfrmCaiGouDetailTJ" ? 1 : 0;
+        QCOMPARE(detail->rows()->rowCount(), expected);
+        if (expected)
+            QCOMPARE(detail->rows()->value(0, "F_code").toString(), QString("R1"));
     }
 };
 
