@@ -242,6 +242,9 @@ PeriodAnalysisWindow::PeriodAnalysisWindow(AnalysisKind kind, QWidget *parent)
     lowerArea()->addWidget(m_chart);
     lowerArea()->setStretchFactor(0, 1);
     lowerArea()->setStretchFactor(1, 1);
+    // The grid's wide size hint would otherwise squeeze the chart to a strip.
+    m_chart->setMinimumWidth(320);
+    lowerArea()->setSizes({1000, 1000});
 }
 
 void PeriodAnalysisWindow::showResult(const StatRows &result)

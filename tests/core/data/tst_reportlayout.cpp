@@ -373,8 +373,8 @@ private slots:
 
     void deliveredFilesCoverEveryName()
     {
-        const QString dir = QFileInfo(QFINDTESTDATA("../../../Qr/frInGoodDeptGL.json")).absolutePath();
-        QVERIFY2(!dir.isEmpty(), "the delivered Qr folder is missing");
+        const QString dir = QStringLiteral(VELMORA_QR_DIR);
+        QVERIFY2(QFileInfo::exists(dir + QStringLiteral("/frInGoodDeptGL.json")), "the delivered Qr folder is missing");
         // The names the screens print, suffixes 1 and 2 being the bills' second and third variants.
         QStringList expectedNames;
         for (const char *bill : {"frInGoodDeptGL", "frOutGoodDeptGL", "frOutGoodLYgl", "frInGoodLYgl", "frInProductDeptGL",
