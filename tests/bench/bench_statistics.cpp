@@ -15,23 +15,7 @@
 
 using namespace velmora;
 
-namespace {
-
-double medianMillis(int runs, const std::function<void()> &call)
-{
-    call(); // warm the caches
-    QList<qint64> times;
-    QElapsedTimer t;
-    for (int i = 0; i < runs; ++i) {
-        t.start();
-        call();
-        times << t.nsecsElapsed();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2] / 1e6;
-}
-
-} // namespace
+using bench::medianMillis;
 
 int main(int argc, char **argv)
 {

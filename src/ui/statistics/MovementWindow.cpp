@@ -1,5 +1,7 @@
 #include "MovementWindow.h"
+#include "ResultCommands.h"
 #include "app/ToolbarEntries.h"
+#include "catalogue/CodeLists.h"
 #include "catalogue/uDLGproductXZ.h"
 #include "catalogue/uDlgCltXz.h"
 #include "catalogue/uDlgEditGoodType.h"
@@ -51,8 +53,8 @@ QStringList comboItems(const QString &picker)
     data::DataModule *dm = data::dmData();
     if (!dm)
         return {};
-    return dm->FillComboItems(QStringLiteral("select F_name from t_code where F_type = ?"),
-                              {picker == QLatin1String("emp") ? QStringLiteral("empname") : QStringLiteral("depot")});
+    return catalogue::codeListItems(*dm, picker == QLatin1String("emp") ? QStringLiteral("empname")
+                                                                        : QStringLiteral("depot"));
 }
 
 // Fills the list each time the box is entered.
@@ -435,22 +437,12 @@ void MovementWindow::showResult(const statistics::StatRows &result)
 
 void MovementWindow::setResultButtons(bool on)
 {
-    for (const char *name : {"tbFirst", "tbPrior", "tbNext", "tbLast", "tbPrint", "tbSet", "tbExport"})
-        if (QAction *a = m_actions.value(QLatin1String(name)))
-            a->setEnabled(on);
+    enableResultCommands(m_actions, on);
 }
 
 void MovementWindow::updateNavigation()
 {
-    if (!m_actions.value(QStringLiteral("tbPrint"))->isEnabled())
-        return;
-    const bool empty = rows()->rowCount() == 0;
-    const bool atFirst = empty || m_grid->isAtFirst();
-    const bool atLast = empty || m_grid->isAtLast();
-    m_actions.value(QStringLiteral("tbFirst"))->setEnabled(!atFirst);
-    m_actions.value(QStringLiteral("tbPrior"))->setEnabled(!atFirst);
-    m_actions.value(QStringLiteral("tbNext"))->setEnabled(!atLast);
-    m_actions.value(QStringLiteral("tbLast"))->setEnabled(!atLast);
+    updateNavigationCommands(m_actions, *m_grid, rows()->rowCount());
 }
 
 void MovementWindow::first() { m_grid->first(); updateNavigation(); }

@@ -1,4 +1,5 @@
 #include "StatisticsWindow.h"
+#include "ResultCommands.h"
 #include "app/ToolbarEntries.h"
 #include "catalogue/CatalogueListWindow.h"
 #include "catalogue/CategoryTree.h"
@@ -396,22 +397,12 @@ void StatisticsWindow::runQuery()
 
 void StatisticsWindow::setResultButtons(bool enabled)
 {
-    for (const char *name : {"tbFirst", "tbPrior", "tbNext", "tbLast", "tbPrint", "tbSet", "tbExport"})
-        if (QAction *a = m_actions.value(QLatin1String(name)))
-            a->setEnabled(enabled);
+    enableResultCommands(m_actions, enabled);
 }
 
 void StatisticsWindow::updateNavigation()
 {
-    if (!m_actions.value(QStringLiteral("tbPrint"))->isEnabled())
-        return;
-    const bool empty = rows()->rowCount() == 0;
-    const bool atFirst = empty || m_grid->isAtFirst();
-    const bool atLast = empty || m_grid->isAtLast();
-    m_actions.value(QStringLiteral("tbFirst"))->setEnabled(!atFirst);
-    m_actions.value(QStringLiteral("tbPrior"))->setEnabled(!atFirst);
-    m_actions.value(QStringLiteral("tbNext"))->setEnabled(!atLast);
-    m_actions.value(QStringLiteral("tbLast"))->setEnabled(!atLast);
+    updateNavigationCommands(m_actions, *m_grid, rows()->rowCount());
 }
 
 void StatisticsWindow::firstRow() { m_grid->first(); updateNavigation(); }
