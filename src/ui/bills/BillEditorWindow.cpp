@@ -1,4 +1,5 @@
 #include "BillEditorWindow.h"
+#include "app/ChildWindowClose.h"
 #include "data/DataModule.h"
 #include "data/DatePicker.h"
 #include "data/GridOperations.h"
@@ -523,7 +524,7 @@ void BillEditorWindow::nextBill()
     showCurrent();
 }
 
-void BillEditorWindow::closeWindow() { close(); }
+void BillEditorWindow::closeWindow() { closeChildWindow(this); }
 
 bool BillEditorWindow::confirmClose()
 {

@@ -1,4 +1,5 @@
 #include "CatalogueListWindow.h"
+#include "app/ChildWindowClose.h"
 #include "uDlgEditGoodType.h"
 #include "catalogue/Materials.h"
 #include "app/ToolbarEntries.h"
@@ -461,10 +462,7 @@ void CatalogueListWindow::exportList()
 
 void CatalogueListWindow::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeChildWindow(this);
 }
 
 void CatalogueListWindow::applyRights()

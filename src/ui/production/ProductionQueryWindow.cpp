@@ -1,4 +1,5 @@
 #include "ProductionQueryWindow.h"
+#include "app/ChildWindowClose.h"
 #include "catalogue/uDLGproductXZ.h"
 #include "catalogue/uDlgGoodXz.h"
 #include "catalogue/uFrmTreeCodeMan.h"
@@ -192,10 +193,7 @@ void ProductionQueryWindow::exportList()
 
 void ProductionQueryWindow::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeChildWindow(this);
 }
 
 void ProductionQueryWindow::showOperations()

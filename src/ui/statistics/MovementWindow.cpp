@@ -1,5 +1,6 @@
 #include "MovementWindow.h"
 #include "ResultCommands.h"
+#include "app/ChildWindowClose.h"
 #include "app/ToolbarEntries.h"
 #include "catalogue/CodeLists.h"
 #include "catalogue/uDLGproductXZ.h"
@@ -480,7 +481,7 @@ void MovementWindow::design()
 
 void MovementWindow::exitWindow()
 {
-    close();
+    closeChildWindow(this);
 }
 
 void MovementWindow::exportGrid()

@@ -1,4 +1,5 @@
 #include "StatisticsWindow.h"
+#include "app/ChildWindowClose.h"
 #include "ResultCommands.h"
 #include "app/ToolbarEntries.h"
 #include "catalogue/CatalogueListWindow.h"
@@ -431,10 +432,7 @@ void StatisticsWindow::exportResult()
 
 void StatisticsWindow::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeChildWindow(this);
 }
 
 void StatisticsWindow::rowActivated(int row)

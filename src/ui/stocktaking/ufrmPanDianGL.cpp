@@ -1,4 +1,5 @@
 #include "ufrmPanDianGL.h"
+#include "app/ChildWindowClose.h"
 #include "app/ToolbarEntries.h"
 #include "catalogue/uFrmTreeCodeMan.h"
 #include "data/DataGrid.h"
@@ -397,7 +398,7 @@ void TfrmPanDianGL::bookCount()
     refreshList();
 }
 
-void TfrmPanDianGL::closeWindow() { close(); }
+void TfrmPanDianGL::closeWindow() { closeChildWindow(this); }
 
 bool TfrmPanDianGL::confirmClose()
 {

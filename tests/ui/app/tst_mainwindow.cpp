@@ -82,6 +82,8 @@ private slots:
     void laterRefusalKeepsEveryWindowOpen();
     void failedReloginKeepsOperator();
     void openFormBringsTheOpenWindowBack();
+    void closeCommandLeavesNoEmptyFrame_data();
+    void closeCommandLeavesNoEmptyFrame();
     void exitAsksFirst();
     void emptyPasswordPromptSetsOne();
     void emptyPasswordPromptRefusesAnEmptyOne();
@@ -272,6 +274,37 @@ void TstMainWindow::openFormBringsTheOpenWindowBack()
     QVERIFY(!sub->isMinimized());
     QCOMPARE(m_main->mdiArea()->activeSubWindow(), sub);
     QCOMPARE(m_main->OpenForm("TFrmGoodGl", 201), first);
+}
+
+void TstMainWindow::closeCommandLeavesNoEmptyFrame_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("bill editor") << "TfrmInGoodDeptGL" << 303 << "tbClose";
+    QTest::newRow("stock-taking") << "TfrmPanDianGL" << 311 << "tbClose";
+    QTest::newRow("summary") << "TfrmCaiGouTotalTJ" << 401 << "tbClose";
+    QTest::newRow("ledger") << "TfrmGoodDetailTJ" << 407 << "tbExit";
+}
+
+// The window's own close command must take its frame with it, or an empty
+// frame covers the desktop.
+void TstMainWindow::closeCommandLeavesNoEmptyFrame()
+{
+    QFETCH(QString, className);
+    QFETCH(int, action);
+    QFETCH(QString, command);
+    QVERIFY(login("000", ""));
+    QWidget *w = m_main->OpenForm(className, action);
+    QVERIFY(w);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    auto *close = w->findChild<QToolButton *>(command);
+    QVERIFY(close);
+    close->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(m_main->mdiArea()->subWindowList().first()->widget()->property("velmoraClass").toString(),
+             QString("TFrmBtnImage"));
 }
 
 void TstMainWindow::exitAsksFirst()
