@@ -5,7 +5,13 @@
 #include "data/Dialect.h"
 #include <QHash>
 #include <QSet>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
 #include <QSqlQuery>
 #include <cmath>
 #include <random>
@@ -82,7 +88,7 @@ public:
         makeBills();
         makeLaunches();
         if (sqlite) {
-            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = -2000"));
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
             QSqlQuery(m_db).exec(QStringLiteral("ANALYZE"));
         } else {
             QSqlQuery(m_db).exec(QStringLiteral("VACUUM ANALYZE"));
@@ -292,9 +298,136 @@ private:
 
 } // namespace
 
+namespace {
+
+// A generated SQLite history kept between benchmark runs: generating a
+// million lines takes minutes, copying the file back a second.
+// Keyed by the shape and the installed tables; indexes are brought in line
+// after loading, so trying an index costs its creation, not a new history.
+QString cacheFile(QSqlDatabase db, const BillDataSpec &spec)
+{
+    const QString dir = qEnvironmentVariable("VELMORA_BENCH_CACHE");
+    if (dir.isEmpty())
+        return {};
+    QSqlQuery q(db);
+    QCryptographicHash schema(QCryptographicHash::Sha1);
+    q.exec(QStringLiteral("select sql from sqlite_master where type = 'table' order by name"));
+    while (q.next())
+        schema.addData(q.value(0).toString().toUtf8());
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(QStringLiteral("bills-%1-%2-%3-%4-%5-%6-%7.db")
+                                  .arg(spec.lines)
+                                  .arg(spec.materials)
+                                  .arg(spec.products)
+                                  .arg(spec.years)
+                                  .arg(spec.lastDay.toString(QStringLiteral("yyyyMMdd")))
+                                  .arg(spec.seed)
+                                  .arg(QString::fromLatin1(schema.result().toHex().left(12))));
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.data());
+}
+
+QHash<QString, QString> indexesOf(QSqlDatabase db)
+{
+    QHash<QString, QString> sql;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("select name, sql from sqlite_master where type = 'index' and sql is not null"));
+    while (q.next())
+        sql.insert(q.value(0).toString(), q.value(1).toString());
+    return sql;
+}
+
+void alignIndexes(QSqlDatabase db, const QHash<QString, QString> &wanted)
+{
+    const QHash<QString, QString> have = indexesOf(db);
+    bool changed = false;
+    for (auto it = have.cbegin(); it != have.cend(); ++it)
+        if (wanted.value(it.key()) != it.value()) {
+            QSqlQuery(db).exec(QStringLiteral("DROP INDEX \"%1\"").arg(it.key()));
+            changed = true;
+        }
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        if (have.value(it.key()) != it.value()) {
+            QSqlQuery q(db);
+            if (!q.exec(it.value()))
+                qFatal("index %s: %s", qPrintable(it.key()), qPrintable(q.lastError().text()));
+            changed = true;
+        }
+    if (changed)
+        QSqlQuery(db).exec(QStringLiteral("ANALYZE"));
+}
+
+bool loadCached(QSqlDatabase db, const QString &file, BillData &data)
+{
+    const QHash<QString, QString> wanted = indexesOf(db);
+    if (!QFile::exists(file) || !QFile::exists(file + QStringLiteral(".ini")))
+        return false;
+    sqlite3 *from = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(from);
+        return false;
+    }
+    sqlite3_backup *copy = sqlite3_backup_init(sqliteHandle(db), "main", from, "main");
+    const bool ok = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(copy);
+    sqlite3_close(from);
+    if (!ok)
+        return false;
+    alignIndexes(db, wanted);
+    QSettings ini(file + QStringLiteral(".ini"), QSettings::IniFormat);
+    data.materialCodes = ini.value("materialCodes").toStringList();
+    data.productCodes = ini.value("productCodes").toStringList();
+    data.popularMaterial = ini.value("popularMaterial").toString();
+    data.rareMaterial = ini.value("rareMaterial").toString();
+    data.popularProduct = ini.value("popularProduct").toString();
+    data.rareProduct = ini.value("rareProduct").toString();
+    data.busyDay = ini.value("busyDay").toDate();
+    data.bills = ini.value("bills").toInt();
+    data.lines = ini.value("lines").toInt();
+    return true;
+}
+
+void storeCached(QSqlDatabase db, const QString &file, const BillData &data)
+{
+    QFile::remove(file);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("VACUUM INTO ?"));
+    q.addBindValue(file);
+    if (!q.exec())
+        return;
+    QSettings ini(file + QStringLiteral(".ini"), QSettings::IniFormat);
+    ini.setValue("materialCodes", data.materialCodes);
+    ini.setValue("productCodes", data.productCodes);
+    ini.setValue("popularMaterial", data.popularMaterial);
+    ini.setValue("rareMaterial", data.rareMaterial);
+    ini.setValue("popularProduct", data.popularProduct);
+    ini.setValue("rareProduct", data.rareProduct);
+    ini.setValue("busyDay", data.busyDay);
+    ini.setValue("bills", data.bills);
+    ini.setValue("lines", data.lines);
+}
+
+} // namespace
+
 BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec)
 {
-    return Generator(std::move(db), spec).run();
+    const bool sqlite = data::engineOf(db) == data::Engine::SQLite;
+    const QString cached = sqlite ? cacheFile(db, spec) : QString();
+    BillData data;
+    if (!cached.isEmpty() && loadCached(db, cached, data)) {
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
+        return data;
+    }
+    data = Generator(db, spec).run();
+    if (!cached.isEmpty())
+        storeCached(db, cached, data);
+    return data;
 }
 
 double medianMillis(int runs, const std::function<void()> &call)

@@ -92,5 +92,13 @@ int main(int argc, char **argv)
     });
     std::printf("%-58s %10.1f ms  (%.2fx the join, %d rows)\n", "production progress, built and read", progressTime,
                 progressTime / join, progressRows);
+    const double progressBuild = bench::medianMillis(5, [&] { buildProgress(progress, {}); });
+    const double progressRead = bench::medianMillis(5, [&] {
+        data::RowSetModel rows;
+        const catalogue::ListQuery q = progressListQuery(progress);
+        rows.open(dm, q.sql, q.binds);
+    });
+    std::printf("%-58s %10.1f ms\n%-58s %10.1f ms\n", "  of which built", progressBuild, "  of which read",
+                progressRead);
     return 0;
 }
