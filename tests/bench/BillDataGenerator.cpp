@@ -81,14 +81,19 @@ public:
     {
         const bool sqlite = data::engineOf(m_db) == data::Engine::SQLite;
         // A large page cache only while filling; the timings that follow
-        // run with the engine's default.
-        if (sqlite)
-            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = -262144"));
+        // run with the connection's own.
+        int cacheSize = 0;
+        if (sqlite) {
+            QSqlQuery q(m_db);
+            q.exec(QStringLiteral("PRAGMA cache_size"));
+            cacheSize = q.next() ? q.value(0).toInt() : -2000;
+            q.exec(QStringLiteral("PRAGMA cache_size = -262144"));
+        }
         makeCatalogues();
         makeBills();
         makeLaunches();
         if (sqlite) {
-            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize));
             QSqlQuery(m_db).exec(QStringLiteral("ANALYZE"));
         } else {
             QSqlQuery(m_db).exec(QStringLiteral("VACUUM ANALYZE"));
@@ -421,7 +426,6 @@ BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec)
     const QString cached = sqlite ? cacheFile(db, spec) : QString();
     BillData data;
     if (!cached.isEmpty() && loadCached(db, cached, data)) {
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
         return data;
     }
     data = Generator(db, spec).run();

@@ -66,9 +66,7 @@ TestDb::TestDb() : m_engine(engineFromEnvironment())
     const data::InstallResult r = data::installDatabase(db);
     if (!r.ok)
         qFatal("installing the test database failed: %s", qPrintable(r.error));
-    if (m_engine == data::Engine::SQLite) {
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    }
+    data::tuneConnection(db);
     m_module = std::make_unique<data::DataModule>(db);
     m_module->BuildNumberFormats();
     data::setDmData(m_module.get());
@@ -97,6 +95,7 @@ QSqlDatabase TestDb::openSecond(const QString &name) const
     data::setConnectionTarget(db, m_dataSource, false);
     db.setConnectOptions(m_engine == data::Engine::SQLite ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000") : QString());
     db.open();
+    data::tuneConnection(db);
     return db;
 }
 

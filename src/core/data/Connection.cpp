@@ -62,9 +62,8 @@ QSqlDatabase openDatabase(const QString &ds, const QString &connectionName, QStr
     if (ok && !db.open())
         ok = fail(error, db.lastError().text());
     if (ok) {
+        tuneConnection(db);
         QSqlQuery q(db);
-        if (engine == Engine::SQLite)
-            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         // A file that is not one of ours counts as no database.
         if (!q.exec(QStringLiteral("select count(*) from SysInfo")))
             ok = fail(error, q.lastError().text());
@@ -75,6 +74,15 @@ QSqlDatabase openDatabase(const QString &ds, const QString &connectionName, QStr
         QSqlDatabase::removeDatabase(connectionName);
     }
     return db;
+}
+
+void tuneConnection(QSqlDatabase &db)
+{
+    if (engineOf(db) != Engine::SQLite)
+        return;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
 }
 
 } // namespace velmora::data

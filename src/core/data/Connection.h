@@ -18,4 +18,9 @@ bool setConnectionTarget(QSqlDatabase &db, const QString &ds, bool fileMustExist
 // password file or the environment, as libpq finds it.
 QSqlDatabase openDatabase(const QString &ds, const QString &connectionName, QString *error = nullptr);
 
+// Settings every open SQLite connection of the program gets: write-ahead
+// log, so readers never wait for a writer, and a page cache sized for years
+// of bills rather than the engine's 2 MB. Nothing on PostgreSQL.
+void tuneConnection(QSqlDatabase &db);
+
 } // namespace velmora::data

@@ -102,45 +102,48 @@ QList<Statement> stockStatements(data::Engine engine, StockKind kind, const Stoc
     data::ConditionBuilder lineTail(engine);
     appendBoxes(lineTail, lineBoxes, filter.values);
 
-    QList<Statement> work;
+    // One row per item and description straight from the catalogue row and
+    // the bill lines: the average price (0 at stock 0) and the item's limits
+    // from its catalogue row. Raw materials count the material lines of
+    // catalogued items only; products every product line of their kinds.
     const QString columns = stockColumns(kind);
-    work << Statement{QStringLiteral("insert into %1 (F_Session, %2, F_flag) select ?, %2, 0 from %3 where F_flag = ?")
-                              .arg(table, columns, catalogue)
-                          + catalogueTail.andClause(),
-                      QVariantList{s, false} + catalogueTail.binds()};
-
-    // Raw materials: material lines of catalogued items only; products: every
-    // product line of their kinds.
     const QString lineAddr = goods ? QStringLiteral("d.F_address, ") : QString();
-    const QString lineWhere = goods ? QStringLiteral("m.F_flag in (1, -1, 2, -2) and coalesce(d.F_flag, 0) <> 1 and "
-                                                     "d.F_GoodCode in (select F_code from tempXQgood where F_Session = ?)")
-                                    : QStringLiteral("m.F_flag in (3, -3, 5, -5)");
-    QVariantList lineBinds{s};
-    if (goods)
-        lineBinds << s;
-    work << Statement{QStringLiteral("insert into %1 (F_Session, %2, F_flag) select ?, d.F_GoodCode, d.F_GoodName, "
-                                     "d.F_type, d.F_spec, d.F_unit, %3(d.F_amount * m.F_OperFlag), d.F_price, "
-                                     "(d.F_totalPrice * m.F_OperFlag), 0 from depotD d join depotM m "
-                                     "on d.F_code = m.F_code where %4")
-                              .arg(table, columns, lineAddr, lineWhere)
-                          + lineTail.andClause(),
-                      lineBinds + lineTail.binds()};
-
-    // One row per item and description, with the average price (0 at stock
-    // 0) and the item's limits from its catalogue row.
+    QString lineWhere;
+    QVariantList lineBinds;
+    if (goods) {
+        QList<FilterBox> itemBoxes = desc.boxes.mid(0, 4);
+        for (FilterBox &b : itemBoxes)
+            b.column.prepend(QStringLiteral("c."));
+        data::ConditionBuilder item(engine);
+        item.add(QStringLiteral("c.F_flag = ?"), {false});
+        appendBoxes(item, itemBoxes, filter.values);
+        lineWhere = QStringLiteral("m.F_flag in (1, -1, 2, -2) and coalesce(d.F_flag, 0) <> 1 and "
+                                   "exists (select 1 from t_goods c where c.F_code = d.F_GoodCode and %1)")
+                        .arg(item.sql());
+        lineBinds << item.binds();
+    } else {
+        lineWhere = QStringLiteral("m.F_flag in (3, -3, 5, -5)");
+    }
     const QString upper = goods ? QStringLiteral("F_Hdepot") : QStringLiteral("F_deptUp");
     const QString lower = goods ? QStringLiteral("F_Ddepot") : QStringLiteral("F_deptDown");
     const QString group = QStringLiteral("F_code, F_name, F_type, F_spec, F_unit%1")
                               .arg(goods ? QStringLiteral(", F_address") : QString());
+    const QString sources =
+        QStringLiteral("select %1 from %2 where F_flag = ?").arg(columns, catalogue) + catalogueTail.andClause()
+        + QStringLiteral(" union all select d.F_GoodCode, d.F_GoodName, d.F_type, d.F_spec, d.F_unit, %1"
+                         "d.F_amount * m.F_OperFlag, d.F_price, d.F_totalPrice * m.F_OperFlag "
+                         "from depotM m cross join depotD d where d.F_code = m.F_code and %2")
+              .arg(lineAddr, lineWhere)
+        + lineTail.andClause();
+    QList<Statement> work;
     work << Statement{QStringLiteral("insert into %1 (F_Session, %2, F_amount, F_price, F_totalPrice, %3, %4, F_flag) "
-                                     "select F_Session, %2, sum(F_amount), case when abs(sum(F_amount)) < 0.0000001 "
+                                     "select ?, %2, sum(F_amount), case when abs(sum(F_amount)) < 0.0000001 "
                                      "then 0 else sum(F_totalPrice) / sum(F_amount) end, sum(F_totalPrice), "
                                      "coalesce((select max(g.%5) from %7 g where g.F_code = t.F_code and g.F_code <> ''), 0), "
                                      "coalesce((select max(g.%6) from %7 g where g.F_code = t.F_code and g.F_code <> ''), 0), 1 "
-                                     "from %1 t where F_Session = ? group by F_Session, %2")
-                          .arg(table, group, desc.upperField, desc.lowerField, upper, lower, catalogue),
-                      {s}};
-    work << Statement{QStringLiteral("delete from %1 where F_Session = ? and F_flag = 0").arg(table), {s}};
+                                     "from (%8) t group by %2")
+                          .arg(table, group, desc.upperField, desc.lowerField, upper, lower, catalogue, sources),
+                      QVariantList{s, false} + catalogueTail.binds() + lineBinds + lineTail.binds()};
 
     if (filter.alarm != StockAlarm::All) {
         const QString keep = keeps(filter.alarm)
@@ -166,7 +169,7 @@ Statement stockResult(StockKind kind, const QString &session)
 StatRows runCurrentStock(QSqlDatabase db, StockKind kind, const StockFilter &filter, const Progress &progress)
 {
     StatementRun cleanup(db);
-    ScratchSession session(cleanup, kind == StockKind::Goods ? QStringLiteral("tempXQgood") : QStringLiteral("tempJDgood"));
+    ScratchSession session(cleanup);
     if (progress)
         progress(1);
     StatRows out = runPlan(db, stockStatements(cleanup.engine(), kind, filter, session.id()),

@@ -109,6 +109,21 @@ const LedgerDescription &ledgerDescription(LedgerKind kind)
     return all.at(int(kind));
 }
 
+namespace {
+
+// A product line of a requisition is not a material movement.
+QString ledgerLines(LedgerKind kind)
+{
+    return QStringLiteral(" from depotD d join depotM m on d.F_code = m.F_code where ")
+        + (kind == LedgerKind::Goods ? QStringLiteral("coalesce(d.F_flag, 0) <> 1 and m.F_flag in (1, -1, 2, -2)")
+                                     : QStringLiteral("m.F_flag in (3, -3, 5, -5)"));
+}
+
+const QString kSignedAmount = QStringLiteral("d.F_amount * m.F_OperFlag");
+const QString kSignedTotal = QStringLiteral("d.F_totalPrice * m.F_OperFlag");
+
+} // namespace
+
 QList<Statement> ledgerStatements(data::Engine engine, LedgerKind kind, const LedgerFilter &filter,
                                   const QString &s)
 {
@@ -116,14 +131,11 @@ QList<Statement> ledgerStatements(data::Engine engine, LedgerKind kind, const Le
     const LedgerDescription &desc = ledgerDescription(kind);
     const QString dp = data::dateParameter(engine);
     const QString catalogue = goods ? QStringLiteral("t_goods") : QStringLiteral("Product");
-    // A product line of a requisition is not a material movement.
-    const QString kinds = goods ? QStringLiteral("coalesce(d.F_flag, 0) <> 1 and m.F_flag in (1, -1, 2, -2)")
-                                : QStringLiteral("m.F_flag in (3, -3, 5, -5)");
     const QString into = QStringLiteral("insert into tempDepot (F_Session, F_goodCode, F_code, F_makeDate, F_type, "
                                         "F_amount, F_price, F_totalPrice, F_flag, F_date) ");
-    const QString lines = QStringLiteral(" from depotD d join depotM m on d.F_code = m.F_code where ") + kinds;
-    const QString signedAmount = QStringLiteral("sum(d.F_amount * m.F_OperFlag)");
-    const QString signedTotal = QStringLiteral("sum(d.F_totalPrice * m.F_OperFlag)");
+    const QString lines = ledgerLines(kind);
+    const QString &amount = kSignedAmount;
+    const QString &total = kSignedTotal;
 
     data::ConditionBuilder catalogueTail(engine);
     appendBoxes(catalogueTail, onCatalogue(desc.boxes), filter.values);
@@ -133,104 +145,98 @@ QList<Statement> ledgerStatements(data::Engine engine, LedgerKind kind, const Le
     data::ConditionBuilder lineTail(engine);
     appendBoxes(lineTail, onLines(desc.boxes), filter.values);
 
-    QList<Statement> work;
-    // Balance rows: catalogue quantity of items not stopped, then the movements
-    // before the period (opening) and up to its end (closing).
-    for (const QDate &sentinel : {kOpeningDate, kClosingDate}) {
-        const int rowKind = sentinel == kOpeningDate ? kLedgerOpening : kLedgerClosing;
-        work << Statement{into + QStringLiteral("select ?, F_code, '', %1, %2, F_amount, F_price, F_totalPrice, 0, %1 "
-                                                "from %3 where F_flag = ?")
-                                     .arg(dp).arg(rowKind).arg(catalogue)
-                              + catalogueShown.andClause(),
-                          QVariantList{s, sentinel, sentinel, false} + catalogueShown.binds()};
-        data::ConditionBuilder when(engine);
-        if (rowKind == kLedgerOpening) {
-            if (!filter.values.from)
-                continue;
-            when.add(QStringLiteral("m.F_MakeDate < ?"), {*filter.values.from});
-        } else {
-            appendDateRange(when, QStringLiteral("m.F_MakeDate"), std::nullopt, filter.values.to);
-        }
-        when.add(lineTail.condition());
-        work << Statement{into + QStringLiteral("select ?, d.F_GoodCode, '', %1, %2, %3, 0, %4, 0, %1")
-                                     .arg(dp).arg(rowKind).arg(signedAmount, signedTotal)
-                              + lines + when.andClause() + QStringLiteral("group by d.F_GoodCode"),
-                          QVariantList{s, sentinel, sentinel} + when.binds()};
-    }
-
-    // Movement rows: one per bill and item. Its unit price is amount over
-    // quantity; a single line keeps its own price.
-    data::ConditionBuilder within(engine);
-    appendDateRange(within, QStringLiteral("m.F_MakeDate"), filter.values.from, filter.values.to);
-    within.add(lineTail.condition());
-    const QString billDay = data::dateOnlyExpression(engine, QStringLiteral("m.F_MakeDate"));
-    const QString madeDay = data::dateOnlyExpression(engine, QStringLiteral("m.F_date"));
-    work << Statement{into + QStringLiteral("select ?, d.F_GoodCode, d.F_code, %1, m.F_flag, %3, "
-                                            "case when count(*) = 1 then max(d.F_price) "
-                                            "when abs(%3) < 0.0000001 then 0 else %4 / %3 end, %4, 0, %2")
-                                 .arg(billDay, madeDay, signedAmount, signedTotal)
-                          + lines + within.andClause()
-                          + QStringLiteral("group by d.F_GoodCode, d.F_code, %1, m.F_flag, %2").arg(billDay, madeDay),
-                      QVariantList{s} + within.binds()};
-
-    // Every item with a row gets an opening row, even one of zero.
-    work << Statement{into + QStringLiteral("select ?, F_goodCode, '', %1, %2, 0, 0, 0, 0, %1 from tempDepot "
-                                            "where F_Session = ? group by F_goodCode")
-                                 .arg(dp)
-                                 .arg(kLedgerOpening),
-                      {s, kOpeningDate, kOpeningDate, s}};
+    // Balances of every item in one pass: the catalogue quantity of items not
+    // stopped, plus the movements before the period (opening) and up to its
+    // end (closing). Every item with a row gets all three rows: opening,
+    // closing and the separator after its block; a balance's price is its
+    // average, 0 when its quantity is 0.
+    QString sources = QStringLiteral("select F_code as code, F_amount as oa, F_totalPrice as ot, F_amount as ca, "
+                                     "F_totalPrice as ct from %1 where F_flag = ?")
+                          .arg(catalogue)
+        + catalogueShown.andClause();
+    QVariantList sourceBinds = QVariantList{false} + catalogueShown.binds();
+    data::ConditionBuilder upTo(engine);
+    appendDateRange(upTo, QStringLiteral("m.F_MakeDate"), std::nullopt, filter.values.to);
+    upTo.add(lineTail.condition());
+    const QString before = filter.values.from ? QStringLiteral("m.F_MakeDate < ?") : QStringLiteral("1 = 0");
+    sources += QStringLiteral(" union all select d.F_GoodCode, sum(case when %1 then %2 else 0 end), "
+                              "sum(case when %1 then %3 else 0 end), sum(%2), sum(%3)")
+                   .arg(before, amount, total)
+        + lines + upTo.andClause() + QStringLiteral("group by d.F_GoodCode");
+    if (filter.values.from)
+        sourceBinds << *filter.values.from << *filter.values.from;
+    sourceBinds << upTo.binds();
     if (filter.showZero) {
-        for (const QDate &sentinel : {kOpeningDate, kClosingDate})
-            work << Statement{into + QStringLiteral("select ?, F_code, '', %1, %2, 0, 0, 0, 0, %1 from %3 where 1 = 1")
-                                         .arg(dp)
-                                         .arg(sentinel == kOpeningDate ? kLedgerOpening : kLedgerClosing)
-                                         .arg(catalogue)
-                                  + catalogueTail.andClause() + QStringLiteral("group by F_code"),
-                              QVariantList{s, sentinel, sentinel} + catalogueTail.binds()};
+        sources += QStringLiteral(" union all select F_code, 0, 0, 0, 0 from %1 where 1 = 1").arg(catalogue)
+            + catalogueTail.andClause();
+        sourceBinds << catalogueTail.binds();
     }
-
-    // One row per item and kind; a balance's price is its average, 0 when its
-    // quantity is 0.
-    work << Statement{into + QStringLiteral("select F_Session, F_goodCode, F_code, F_makeDate, F_type, sum(F_amount), "
-                                            "case when F_type not in (%1, %2) then sum(F_price) "
-                                            "when abs(sum(F_amount)) < 0.0000001 then 0 "
-                                            "else sum(F_totalPrice) / sum(F_amount) end, "
-                                            "sum(F_totalPrice), 1, F_date from tempDepot where F_Session = ? "
-                                            "group by F_Session, F_goodCode, F_code, F_makeDate, F_type, F_date")
+    const QString rowKinds = QStringLiteral("(select %1 as kind union all select %2 union all select %3)")
                                  .arg(kLedgerOpening)
-                                 .arg(kLedgerClosing),
-                      {s}};
-    work << Statement{QStringLiteral("delete from tempDepot where F_Session = ? and F_flag = 0"), {s}};
-    work << Statement{into + QStringLiteral("select ?, F_goodCode, '', %1, %2, 0, 0, 0, 1, %1 from tempDepot "
-                                            "where F_Session = ? group by F_goodCode")
-                                 .arg(dp)
-                                 .arg(kLedgerSeparator),
-                      {s, kSeparatorDate, kSeparatorDate, s}};
+                                 .arg(kLedgerClosing)
+                                 .arg(kLedgerSeparator);
+    const QString sentinel = QStringLiteral("case k.kind when %1 then %4 when %2 then %4 else %4 end")
+                                 .arg(kLedgerOpening)
+                                 .arg(kLedgerClosing)
+                                 .arg(dp);
+    const QVariantList sentinels{kOpeningDate, kClosingDate, kSeparatorDate};
+    const QString qty = QStringLiteral("case k.kind when %1 then b.oa when %2 then b.ca else 0 end")
+                            .arg(kLedgerOpening)
+                            .arg(kLedgerClosing);
+    const QString money = QStringLiteral("case k.kind when %1 then b.ot when %2 then b.ct else 0 end")
+                              .arg(kLedgerOpening)
+                              .arg(kLedgerClosing);
+    QList<Statement> work;
+    work << Statement{into + QStringLiteral("select ?, b.code, '', %1, k.kind, %2, "
+                                            "case when abs(%2) < 0.0000001 then 0 else (%3) / (%2) end, %3, 1, %1 "
+                                            "from (select code, sum(oa) as oa, sum(ot) as ot, sum(ca) as ca, "
+                                            "sum(ct) as ct from (%4) u group by code) b cross join %5 k")
+                                 .arg(sentinel, qty, money, sources, rowKinds),
+                      QVariantList{s} + sentinels + sentinels + sourceBinds};
+
     return work;
 }
 
-Statement ledgerResult(LedgerKind kind, const QString &session)
+Statement ledgerResult(data::Engine engine, LedgerKind kind, const LedgerFilter &filter, const QString &session)
 {
     const bool goods = kind == LedgerKind::Goods;
+    const LedgerDescription &desc = ledgerDescription(kind);
+    // Movement rows, one per bill and item, go straight into the result
+    // beside the balances: a unit price of amount over quantity, a single
+    // line keeping its own.
+    data::ConditionBuilder within(engine);
+    appendDateRange(within, QStringLiteral("m.F_MakeDate"), filter.values.from, filter.values.to);
+    appendBoxes(within, onLines(desc.boxes), filter.values);
+    const QString billDay = data::dateOnlyExpression(engine, QStringLiteral("m.F_MakeDate"));
+    const QString madeDay = data::dateOnlyExpression(engine, QStringLiteral("m.F_date"));
+    const QString moves =
+        QStringLiteral("select d.F_GoodCode as F_goodCode, d.F_code as F_code, max(%1) as F_makeDate, "
+                       "max(m.F_flag) as F_type, sum(%3) as F_amount, case when count(*) = 1 then max(d.F_price) "
+                       "when abs(sum(%3)) < 0.0000001 then 0 else sum(%4) / sum(%3) end as F_price, "
+                       "sum(%4) as F_totalPrice, max(%2) as F_date")
+            .arg(billDay, madeDay, kSignedAmount, kSignedTotal)
+        + ledgerLines(kind) + within.andClause() + QStringLiteral("group by d.F_GoodCode, d.F_code");
     const Statement typeName =
-        kindTextColumn(QStringLiteral("td.F_type"), QStringLiteral("F_typeName"), ledgerDescription(kind).kindTexts);
+        kindTextColumn(QStringLiteral("td.F_type"), QStringLiteral("F_typeName"), desc.kindTexts);
     return {QStringLiteral("select td.F_goodCode, g.F_name, g.F_type as g_type, g.F_spec, %1g.F_unit, td.F_code, "
                            "td.F_type, %3, td.F_makeDate, td.F_amount, td.F_price, td.F_totalPrice, td.F_date "
-                           "from tempDepot td left join %2 g on g.F_code = td.F_goodCode and g.F_code <> '' "
-                           "where td.F_Session = ? order by td.F_goodCode, td.F_makeDate, td.F_code")
+                           "from (select F_goodCode, F_code, F_makeDate, F_type, F_amount, F_price, F_totalPrice, "
+                           "F_date from tempDepot where F_Session = ? union all %4) td "
+                           "left join %2 g on g.F_code = td.F_goodCode and g.F_code <> '' "
+                           "order by td.F_goodCode, td.F_makeDate, td.F_code")
                 .arg(goods ? QStringLiteral("g.F_address, ") : QString(),
-                     goods ? QStringLiteral("t_goods") : QStringLiteral("Product"), typeName.sql),
-            typeName.binds + QVariantList{session}};
+                     goods ? QStringLiteral("t_goods") : QStringLiteral("Product"), typeName.sql, moves),
+            typeName.binds + QVariantList{session} + within.binds()};
 }
 
 StatRows runLedger(QSqlDatabase db, LedgerKind kind, const LedgerFilter &filter, const Progress &progress)
 {
     StatementRun cleanup(db);
-    ScratchSession session(cleanup, QStringLiteral("tempDepot"));
+    ScratchSession session(cleanup);
     if (progress)
         progress(1);
     StatRows out = runPlan(db, ledgerStatements(cleanup.engine(), kind, filter, session.id()),
-                           ledgerResult(kind, session.id()), progress, 1);
+                           ledgerResult(cleanup.engine(), kind, filter, session.id()), progress, 1);
     if (!out.ok)
         return out;
     shapeRows(out);

@@ -36,7 +36,7 @@ struct LedgerFilter
 // The statements of one run under session, and the result they leave.
 QList<Statement> ledgerStatements(data::Engine engine, LedgerKind kind, const LedgerFilter &filter,
                                   const QString &session);
-Statement ledgerResult(LedgerKind kind, const QString &session);
+Statement ledgerResult(data::Engine engine, LedgerKind kind, const LedgerFilter &filter, const QString &session);
 
 // The ledger rows with F_typeName the row kind's text; balance rows leave
 // the description and dates empty, separator rows everything but zeros.

@@ -119,7 +119,9 @@ QList<StatisticsDescription> movementDescriptions()
         s.statements = [kind](const RunContext &c) {
             return ledgerStatements(c.engine, kind, {*c.values, c.values->check(QStringLiteral("chkZero"))}, c.session);
         };
-        s.result = [kind](const RunContext &c) { return ledgerResult(kind, c.session); };
+        s.result = [kind](const RunContext &c) {
+            return ledgerResult(c.engine, kind, {*c.values, c.values->check(QStringLiteral("chkZero"))}, c.session);
+        };
         all << s;
     }
     for (StockKind kind : {StockKind::Goods, StockKind::Products}) {

@@ -132,16 +132,11 @@ StatRows runPlan(QSqlDatabase db, const QList<Statement> &work, const Statement 
     return out;
 }
 
-ScratchSession::ScratchSession(StatementRun &run, QString table)
-    : m_run(run), m_table(std::move(table)), m_id(QUuid::createUuid().toString(QUuid::WithoutBraces))
+ScratchSession::ScratchSession(StatementRun &run)
+    : m_id(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_scratch(run.db())
 {
-}
-
-ScratchSession::~ScratchSession()
-{
-    // Also after a failed statement: no half-built rows stay behind.
-    QSqlQuery q(m_run.db());
-    data::DataModule::run(q, QStringLiteral("delete from %1 where F_Session = ?").arg(m_table), {m_id});
+    if (!m_scratch.isActive())
+        run.fail(m_scratch.lastError());
 }
 
 } // namespace velmora::statistics

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/Transaction.h"
 #include "data/Dialect.h"
 #include "data/DialectDates.h"
 #include "data/Filters.h"
@@ -113,6 +114,8 @@ public:
     bool exec(const QString &sql, const QVariantList &binds = {});
     bool read(const QString &sql, const QVariantList &binds, StatRows &out);
     bool failed() const { return !m_error.isEmpty(); }
+    // Ends the run before its next statement.
+    void fail(const QString &error) { m_error = error.isEmpty() ? QStringLiteral("?") : error; }
     QString error() const { return m_error; }
     data::Engine engine() const { return data::engineOf(m_db); }
     QSqlDatabase db() const { return m_db; }
@@ -122,22 +125,21 @@ private:
     QString m_error;
 };
 
-// The rows one run writes into a scratch table carry this run's own mark, so
-// windows and workstations running the same statistic at once each see only
-// their figures; the rows go when the run ends.
+// The rows one run writes into a scratch table carry this run's own mark and
+// live only in a transaction that is never committed: windows and
+// workstations running the same statistic at once each see only their
+// figures, and nothing stays behind, even when the program dies mid-run.
 class ScratchSession
 {
 public:
-    ScratchSession(StatementRun &run, QString table);
-    ~ScratchSession();
+    explicit ScratchSession(StatementRun &run);
     ScratchSession(const ScratchSession &) = delete;
     ScratchSession &operator=(const ScratchSession &) = delete;
     const QString &id() const { return m_id; }
 
 private:
-    StatementRun &m_run;
-    QString m_table;
     QString m_id;
+    data::Transaction m_scratch;
 };
 
 } // namespace velmora::statistics

@@ -103,7 +103,7 @@ Statement analysisResult(const QString &session)
 StatRows runPeriodAnalysis(QSqlDatabase db, AnalysisKind kind, const AnalysisFilter &filter)
 {
     StatementRun cleanup(db);
-    ScratchSession session(cleanup, QStringLiteral("tempNLfx"));
+    ScratchSession session(cleanup);
     StatRows out = runPlan(db, analysisStatements(cleanup.engine(), kind, filter, session.id()),
                            analysisResult(session.id()), {}, 0);
     const int day = out.field(QStringLiteral("F_TempDate"));

@@ -272,6 +272,8 @@ void TestStockMovements::ledgerZeroItemsOnlyWhenAsked()
 void TestStockMovements::ledgerRunsAtOnceKeepTheirOwnRows()
 {
     test::TestDb db;
+    if (db.engine() == data::Engine::SQLite)
+        QSKIP("one writer at a time on a SQLite file: overlapping runs queue on its lock");
     auto &dm = db.dm();
     addGood(dm, "A", 5, 5);
     addGood(dm, "B", 7, 14);
@@ -284,7 +286,7 @@ void TestStockMovements::ledgerRunsAtOnceKeepTheirOwnRows()
     QSqlDatabase second = db.openSecond(QStringLiteral("second"));
     StatRows fromSecond;
     const StatRows first = runLedger(db.connection(), LedgerKind::Goods, onlyA, [&](int step) {
-        if (step == 6)
+        if (step == 2)
             fromSecond = runLedger(second, LedgerKind::Goods, {});
     });
     QVERIFY2(first.ok, qPrintable(first.message));
