@@ -434,7 +434,7 @@ CREATE INDEX ix_tempcode_session ON tempCode (F_Session, F_code);
 CREATE INDEX ix_tempjhproduct_session ON tempJHproduct (F_Session, F_flag);
 CREATE INDEX ix_tempxqgood_session ON tempXQgood (F_Session, F_code);
 CREATE INDEX ix_tempjdgood_session ON tempJDgood (F_Session, F_code, F_SCcode);
-CREATE INDEX ix_temphzgood_session ON tempHZgood (F_Session, F_flag);
+CREATE INDEX ix_temphzgood_session ON tempHZgood (F_Session, F_code);
 CREATE INDEX ix_tempdepot_session ON tempDepot (F_Session, F_goodCode);
 CREATE INDEX ix_tempnlfx_session ON tempNLfx (F_Session, F_TempDate);
 

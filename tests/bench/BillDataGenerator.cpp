@@ -348,7 +348,7 @@ QHash<QString, QString> indexesOf(QSqlDatabase db)
     return sql;
 }
 
-void alignIndexes(QSqlDatabase db, const QHash<QString, QString> &wanted)
+bool alignIndexes(QSqlDatabase db, const QHash<QString, QString> &wanted)
 {
     const QHash<QString, QString> have = indexesOf(db);
     bool changed = false;
@@ -366,7 +366,10 @@ void alignIndexes(QSqlDatabase db, const QHash<QString, QString> &wanted)
         }
     if (changed)
         QSqlQuery(db).exec(QStringLiteral("ANALYZE"));
+    return changed;
 }
+
+void storeCached(QSqlDatabase db, const QString &file, const BillData &data);
 
 bool loadCached(QSqlDatabase db, const QString &file, BillData &data)
 {
@@ -384,7 +387,7 @@ bool loadCached(QSqlDatabase db, const QString &file, BillData &data)
     sqlite3_close(from);
     if (!ok)
         return false;
-    alignIndexes(db, wanted);
+    const bool realigned = alignIndexes(db, wanted);
     QSettings ini(file + QStringLiteral(".ini"), QSettings::IniFormat);
     data.materialCodes = ini.value("materialCodes").toStringList();
     data.productCodes = ini.value("productCodes").toStringList();
@@ -395,6 +398,8 @@ bool loadCached(QSqlDatabase db, const QString &file, BillData &data)
     data.busyDay = ini.value("busyDay").toDate();
     data.bills = ini.value("bills").toInt();
     data.lines = ini.value("lines").toInt();
+    if (realigned)
+        storeCached(db, file, data);
     return true;
 }
 

@@ -51,8 +51,10 @@ int main(int argc, char **argv)
     std::printf("%-44s %10.1f ms\n", "join, every row read", joinRead);
 
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_PLAN")) {
-        const auto *d = statistics::findStatistic(QStringLiteral("TfrmCaiGouTotalTJ"));
+        const QString cls = qEnvironmentVariable("VELMORA_BENCH_PLAN");
+        const auto *d = statistics::findStatistic(cls.startsWith(u'T') ? cls : QStringLiteral("TfrmCaiGouTotalTJ"));
         for (const statistics::Statement &s : statistics::plannedStatements(*d, db.engine(), {}, QStringLiteral("x"))) {
+            std::printf("  statement: %s\n", qPrintable(s.sql));
             QSqlQuery q(dm.db());
             data::DataModule::run(q, QStringLiteral("explain query plan ") + s.sql, s.binds);
             while (q.next())

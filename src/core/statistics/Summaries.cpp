@@ -58,7 +58,10 @@ Statement summaryInsert(const SummaryShape &s, const RunContext &c)
         where = QStringLiteral(" and d.F_flag <> 1 and MD.F_flag = 1");
     }
     const int netKind = s.netIsOutMinusEnter ? s.outKind : s.enterKind;
-    const QStringList groupBy = keys + item + extra;
+    // Item first (after the client of a sales summary): the groups then go in
+    // in the order the result reads them back.
+    const QStringList groupBy = s.byClient ? QStringList{keys.first()} + item + keys.mid(1) + extra
+                                           : item + keys + extra;
     Statement st;
     st.sql = QStringLiteral("insert into tempHZgood(%1, F_enterAmount, F_enterPrice, F_outAmount, F_outPrice, "
                             "F_endAmount, F_endPrice, F_flag, F_Session%2) "
@@ -214,7 +217,7 @@ QList<StatisticsDescription> summaryDescriptions()
                            "HZ.F_enterAmount, HZ.F_enterPrice, HZ.F_outAmount, HZ.F_outPrice, HZ.F_endAmount, "
                            "HZ.F_endPrice, MD.F_code as MD_GoodCode, MD.F_name as MD_goodName, "
                            "MD.F_type as MD_type, MD.F_spec as MD_spec "
-                           "from tempHZgood HZ left join Product MD on HZ.F_SCcode = MD.F_code "
+                           "from tempHZgood HZ left join Product MD on HZ.F_SCcode = MD.F_code and MD.F_code <> '' "
                            "where HZ.F_Session = ? order by HZ.F_code, HZ.F_ID"),
             {c.session}};
     };
@@ -295,7 +298,7 @@ QList<StatisticsDescription> summaryDescriptions()
         return Statement{
             QStringLiteral("select hz.F_EmpName, hz.F_OLDcode, hz.F_outAmount, hz.F_outPrice, hz.F_enterAmount, "
                            "hz.F_enterPrice, hz.F_endAmount, hz.F_endPrice, g.F_code, g.F_name, g.F_type, g.F_spec, "
-                           "g.F_unit from tempHZgood hz left join Product g on hz.F_code = g.F_code "
+                           "g.F_unit from tempHZgood hz left join Product g on hz.F_code = g.F_code and g.F_code <> '' "
                            "where hz.F_Session = ? order by hz.F_EmpName, "
                            "case when g.F_code is null then 0 else 1 end, g.F_code, hz.F_ID"),
             {c.session}};
