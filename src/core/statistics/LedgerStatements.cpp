@@ -76,28 +76,14 @@ QVariant day(const QVariant &v)
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
+// Dates as days whatever the engine hands back.
 void shapeRows(StatRows &out)
 {
-    const int type = out.field(QStringLiteral("F_type"));
-    const QStringList blankOnBalance{QStringLiteral("g_type"), QStringLiteral("F_spec"), QStringLiteral("F_address"),
-                                     QStringLiteral("F_unit"), QStringLiteral("F_makeDate"), QStringLiteral("F_date")};
-    const QStringList keepOnSeparator{QStringLiteral("F_type"), QStringLiteral("F_typeName"), QStringLiteral("F_amount"), QStringLiteral("F_price"),
-                                      QStringLiteral("F_totalPrice")};
     const int makeDate = out.field(QStringLiteral("F_makeDate"));
     const int date = out.field(QStringLiteral("F_date"));
     for (QVariantList &row : out.rows) {
-        const int kind = row.at(type).toInt();
         row[makeDate] = day(row.at(makeDate));
         row[date] = day(row.at(date));
-        if (kind == kLedgerOpening || kind == kLedgerClosing) {
-            for (const QString &f : blankOnBalance)
-                if (const int i = out.field(f); i >= 0)
-                    row[i] = QVariant();
-        } else if (kind == kLedgerSeparator) {
-            for (int i = 0; i < out.fields.size(); ++i)
-                if (!keepOnSeparator.contains(out.fields.at(i), Qt::CaseInsensitive))
-                    row[i] = QVariant();
-        }
     }
 }
 
@@ -218,14 +204,38 @@ Statement ledgerResult(data::Engine engine, LedgerKind kind, const LedgerFilter 
         + ledgerLines(kind) + within.andClause() + QStringLiteral("group by d.F_GoodCode, d.F_code");
     const Statement typeName =
         kindTextColumn(QStringLiteral("td.F_type"), QStringLiteral("F_typeName"), desc.kindTexts);
-    return {QStringLiteral("select td.F_goodCode, g.F_name, g.F_type as g_type, g.F_spec, %1g.F_unit, td.F_code, "
-                           "td.F_type, %3, td.F_makeDate, td.F_amount, td.F_price, td.F_totalPrice, td.F_date "
+    // Balance rows leave the description and dates empty, separator rows
+    // everything but the kind and the zeros; the command line gets the rows
+    // the window shows.
+    const QString balance = QStringLiteral("td.F_type in (%1, %2, %3)")
+                                .arg(kLedgerOpening)
+                                .arg(kLedgerClosing)
+                                .arg(kLedgerSeparator);
+    const QString separator = QStringLiteral("td.F_type = %1").arg(kLedgerSeparator);
+    const auto blankOn = [](const QString &when, const QString &column, const QString &name) {
+        return QStringLiteral("case when %1 then null else %2 end as %3").arg(when, column, name);
+    };
+    const QString shown =
+        QStringList{blankOn(separator, QStringLiteral("td.F_goodCode"), QStringLiteral("F_goodCode")),
+                    blankOn(separator, QStringLiteral("g.F_name"), QStringLiteral("F_name")),
+                    blankOn(balance, QStringLiteral("g.F_type"), QStringLiteral("g_type")),
+                    blankOn(balance, QStringLiteral("g.F_spec"), QStringLiteral("F_spec"))}
+            .join(QStringLiteral(", "))
+        + QStringLiteral(", ")
+        + (goods ? blankOn(balance, QStringLiteral("g.F_address"), QStringLiteral("F_address")) + QStringLiteral(", ")
+                 : QString())
+        + QStringList{blankOn(balance, QStringLiteral("g.F_unit"), QStringLiteral("F_unit")),
+                      blankOn(separator, QStringLiteral("td.F_code"), QStringLiteral("F_code"))}
+              .join(QStringLiteral(", "));
+    const QString dates = QStringLiteral("%1, td.F_amount, td.F_price, td.F_totalPrice, %2")
+                              .arg(blankOn(balance, QStringLiteral("td.F_makeDate"), QStringLiteral("F_makeDate")),
+                                   blankOn(balance, QStringLiteral("td.F_date"), QStringLiteral("F_date")));
+    return {QStringLiteral("select %1, td.F_type, %3, %5 "
                            "from (select F_goodCode, F_code, F_makeDate, F_type, F_amount, F_price, F_totalPrice, "
                            "F_date from tempDepot where F_Session = ? union all %4) td "
                            "left join %2 g on g.F_code = td.F_goodCode and g.F_code <> '' "
                            "order by td.F_goodCode, td.F_makeDate, td.F_code")
-                .arg(goods ? QStringLiteral("g.F_address, ") : QString(),
-                     goods ? QStringLiteral("t_goods") : QStringLiteral("Product"), typeName.sql, moves),
+                .arg(shown, goods ? QStringLiteral("t_goods") : QStringLiteral("Product"), typeName.sql, moves, dates),
             typeName.binds + QVariantList{session} + within.binds()};
 }
 

@@ -425,9 +425,13 @@ void TestStockMovements::catalogueRunsTheSameStatements_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("texts");
     for (const char *w : {"TfrmCaiGouDetailTJ", "TfrmGoodDetailTJ", "TfrmGoodDeptTJ", "TfrmGoodLiuTongLLfx"})
         QTest::newRow(w) << QString::fromLatin1(w)
-                         << QString::fromLatin1(QByteArray(w) == "TfrmGoodLiuTongLLfx" ? "F_Amount" : "F_amount");
+                         << QString::fromLatin1(QByteArray(w) == "TfrmGoodLiuTongLLfx" ? "F_Amount" : "F_amount")
+                         << (QByteArray(w) == "TfrmGoodDetailTJ"
+                                 ? QStringList{"F_goodCode", "g_type", "F_unit", "F_code", "F_makeDate", "F_date"}
+                                 : QStringList());
 }
 
 // The command line runs a window's description through the shared runner;
@@ -436,6 +440,7 @@ void TestStockMovements::catalogueRunsTheSameStatements()
 {
     QFETCH(QString, window);
     QFETCH(QString, field);
+    QFETCH(QStringList, texts);
     test::TestDb db;
     auto &dm = db.dm();
     addGood(dm, "A", 10, 100, false, 0, 20);
@@ -461,8 +466,16 @@ void TestStockMovements::catalogueRunsTheSameStatements()
         own = runPeriodAnalysis(db.connection(), AnalysisKind::Goods, {values, Period::Month, Direction::Both});
     QVERIFY(own.rows.size() > 0);
     QCOMPARE(rows.rowCount(), own.rows.size());
-    for (int i = 0; i < rows.rowCount(); ++i)
+    for (int i = 0; i < rows.rowCount(); ++i) {
         QCOMPARE(rows.value(i, field).toDouble(), own.value(i, field).toDouble());
+        // Blank cells too: a balance row shows no date in either.
+        for (const QString &t : texts) {
+            const QVariant mine = rows.value(i, t);
+            const QString shown = mine.metaType().id() == QMetaType::QDateTime ? mine.toDate().toString(Qt::ISODate)
+                                                                               : mine.toString();
+            QCOMPARE(shown.left(10), own.value(i, t).toString());
+        }
+    }
     QCOMPARE(scratchRows(dm, "tempDepot") + scratchRows(dm, "tempXQgood") + scratchRows(dm, "tempNLfx"), 0);
 }
 
