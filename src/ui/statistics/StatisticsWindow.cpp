@@ -1,18 +1,12 @@
 #include "StatisticsWindow.h"
 #include "ResultCommands.h"
+#include "StatisticsFilterPanel.h"
+#include "WorkerRun.h"
 #include "app/ChildWindowClose.h"
 #include "app/ToolbarEntries.h"
 #include "catalogue/CatalogueListWindow.h"
-#include "catalogue/CategoryTree.h"
-#include "catalogue/CodeLists.h"
-#include "catalogue/Partners.h"
-#include "catalogue/uDLGproductXZ.h"
-#include "catalogue/uDlgCltXz.h"
-#include "catalogue/uDlgGoodXz.h"
-#include "catalogue/uFrmTreeCodeMan.h"
 #include "data/DataGrid.h"
 #include "data/DataModule.h"
-#include "data/DatePicker.h"
 #include "data/GridOperations.h"
 #include "data/Messages.h"
 #include "data/report/ReportActions.h"
@@ -20,11 +14,6 @@
 #include "statistics/StatisticsRunner.h"
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,18 +22,12 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QSqlError>
 #include <QStatusBar>
-#include <QThread>
 #include <QToolButton>
-#include <QUuid>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace velmora::ui {
-
-using statistics::Filter;
-using statistics::FilterKind;
 
 namespace {
 
@@ -70,82 +53,6 @@ QList<ToolEntry<W>> toolbarOf(const StatisticsWindowSpec &s)
     return entries;
 }
 
-bool hasPicker(FilterKind kind)
-{
-    switch (kind) {
-    case FilterKind::Supplier:
-    case FilterKind::Client:
-    case FilterKind::MaterialCode:
-    case FilterKind::ProductCode:
-    case FilterKind::MaterialCategory:
-    case FilterKind::ProductCategory:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isOption(FilterKind kind)
-{
-    return kind == FilterKind::Choice || kind == FilterKind::Check;
-}
-
-QString boxName(const StatisticsWindowSpec &s, const Filter &f)
-{
-    if (s.boxesNamedByKey)
-        return f.key;
-    return QStringLiteral("edt") + f.key.left(1).toUpper() + f.key.mid(1);
-}
-
-void refillCodeList(QComboBox *combo, const QString &kind)
-{
-    const QString typed = combo->currentText();
-    combo->clear();
-    combo->addItems(catalogue::codeListItems(*data::dmData(), kind));
-    combo->setCurrentText(typed);
-}
-
-const QString kStaffKind = QStringLiteral("empname");
-const QString kDepotKind = QStringLiteral("depot");
-
-// How to reach the database again from another thread.
-struct ConnectionTarget
-{
-    QString driver, database, host, user, password, options;
-    int port = -1;
-};
-
-ConnectionTarget targetOf(const QSqlDatabase &db)
-{
-    return {db.driverName(), db.databaseName(), db.hostName(), db.userName(), db.password(), db.connectOptions(),
-            db.port()};
-}
-
-// Runs the statistic on a connection of the worker thread's own.
-statistics::StatRows runOnOwnConnection(const ConnectionTarget &target, const StatisticsRunner &run,
-                                        const statistics::FilterValues &values, const statistics::Progress &progress)
-{
-    const QString name = QStringLiteral("statistics-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    statistics::StatRows rows;
-    {
-        QSqlDatabase own = QSqlDatabase::addDatabase(target.driver, name);
-        own.setDatabaseName(target.database);
-        own.setHostName(target.host);
-        own.setUserName(target.user);
-        own.setPassword(target.password);
-        own.setConnectOptions(target.options);
-        own.setPort(target.port);
-        if (!own.open()) {
-            rows.message = own.lastError().text();
-        } else {
-            rows = run(own, values, progress);
-            own.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
 } // namespace
 
 StatisticsWindowSpec catalogueWindow(const QString &className)
@@ -167,7 +74,9 @@ StatisticsWindow::StatisticsWindow(StatisticsWindowSpec spec, QWidget *parent) :
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(buildToolbar());
-    layout->addWidget(buildFilters());
+    m_filters = new StatisticsFilterPanel(m_spec);
+    connect(m_filters, &StatisticsFilterPanel::checkToggled, this, &StatisticsWindow::applyRowFilter);
+    layout->addWidget(m_filters);
     if (!d.groupings.isEmpty())
         layout->addWidget(buildGrouping());
     layout->addWidget(buildLowerArea(), 1);
@@ -198,12 +107,21 @@ QString StatisticsWindow::statusCount() const
     return m_count->text();
 }
 
+QWidget *StatisticsWindow::filterBox(const QString &key) const
+{
+    return m_filters->filterBox(key);
+}
+
 QLineEdit *StatisticsWindow::box(const QString &key) const
 {
-    QWidget *w = m_boxes.value(key);
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        return combo->lineEdit();
-    return qobject_cast<QLineEdit *>(w);
+    return m_filters->box(key);
+}
+
+statistics::FilterValues StatisticsWindow::filterValues() const
+{
+    statistics::FilterValues v = m_filters->values();
+    v.grouping = grouping();
+    return v;
 }
 
 QWidget *StatisticsWindow::buildToolbar()
@@ -213,156 +131,6 @@ QWidget *StatisticsWindow::buildToolbar()
     for (QToolButton *b : host->findChildren<QToolButton *>())
         b->setMinimumWidth(52);
     return host;
-}
-
-QWidget *StatisticsWindow::buildDates()
-{
-    auto *dates = new QWidget;
-    m_fromOn = new QCheckBox(QStringLiteral("自"));
-    m_fromOn->setObjectName(QStringLiteral("chk") + m_spec.fromName);
-    m_toOn = new QCheckBox(QStringLiteral("至"));
-    m_toOn->setObjectName(QStringLiteral("chk") + m_spec.toName);
-    m_from = makeDatePicker(dates, QStringLiteral("dtp") + m_spec.fromName);
-    m_to = makeDatePicker(dates, QStringLiteral("dtp") + m_spec.toName);
-    const QDate today = QDate::currentDate();
-    m_from->setDate(QDate(today.year(), today.month(), 1));
-    m_to->setDate(today);
-    auto *line = new QHBoxLayout(dates);
-    line->setContentsMargins(0, 0, 0, 0);
-    // On a row of its own the caption leads the line.
-    if (m_spec.optionsOnOwnRows)
-        line->addWidget(new QLabel(m_spec.description.dateCaption));
-    line->addWidget(m_fromOn);
-    line->addWidget(m_from);
-    line->addWidget(m_toOn);
-    line->addWidget(m_to);
-    line->addStretch();
-    return dates;
-}
-
-QWidget *StatisticsWindow::buildFilters()
-{
-    const statistics::StatisticsDescription &d = m_spec.description;
-    auto *host = new QWidget;
-    host->setObjectName(QStringLiteral("pnlFilters"));
-    auto *grid = new QGridLayout(host);
-    grid->setContentsMargins(6, 2, 6, 2);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-    int row = 0;
-    int col = 0;
-    const auto place = [&](QWidget *label, QWidget *box, int span = 1) {
-        if (col + span > 4) {
-            ++row;
-            col = 0;
-        }
-        if (auto *caption = qobject_cast<QLabel *>(label)) {
-            caption->setBuddy(box);
-            grid->addWidget(label, row, col * 2);
-        }
-        grid->addWidget(box, row, col * 2 + 1, 1, span * 2 - 1);
-        col += span;
-    };
-    QHBoxLayout *options = m_spec.optionsOnOwnRows ? new QHBoxLayout : nullptr;
-    if (d.hasDates()) {
-        if (options)
-            grid->addWidget(buildDates(), row++, 0, 1, 8);
-        else
-            place(new QLabel(d.dateCaption), buildDates(), 2);
-    }
-    for (const Filter &f : d.filters) {
-        if (f.kind == FilterKind::FromDate || f.kind == FilterKind::ToDate)
-            continue;
-        QWidget *box = buildFilterBox(f);
-        if (options && isOption(f.kind)) {
-            options->addWidget(box);
-            options->addSpacing(16);
-            continue;
-        }
-        // A check box carries its own caption.
-        const bool labelled = !f.caption.isEmpty() && f.kind != FilterKind::Check;
-        place(labelled ? new QLabel(f.caption) : nullptr, box, f.kind == FilterKind::Choice ? 2 : 1);
-    }
-    if (options) {
-        options->addStretch(1);
-        grid->addLayout(options, col ? row + 1 : row, 0, 1, 8);
-    }
-    for (int c = 1; c < 8; c += 2)
-        grid->setColumnStretch(c, 1);
-    return host;
-}
-
-QWidget *StatisticsWindow::buildFilterBox(const Filter &f)
-{
-    QWidget *result = nullptr;
-    switch (f.kind) {
-    case FilterKind::Staff:
-    case FilterKind::Department: {
-        auto *combo = new QComboBox;
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->installEventFilter(this);
-        result = combo;
-        break;
-    }
-    case FilterKind::SubType: {
-        auto *combo = new QComboBox;
-        combo->addItems(f.items);
-        combo->setCurrentIndex(-1);
-        combo->installEventFilter(this);
-        result = combo;
-        break;
-    }
-    case FilterKind::Choice: {
-        auto *host = new QWidget;
-        auto *line = new QHBoxLayout(host);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto *group = new QButtonGroup(host);
-        for (int i = 0; i < f.choices.size(); ++i) {
-            auto *b = new QRadioButton(f.choices[i].caption);
-            b->setObjectName(f.key + QString::number(i));
-            group->addButton(b, i);
-            line->addWidget(b);
-        }
-        line->addStretch();
-        if (QAbstractButton *first = group->button(0))
-            first->setChecked(true);
-        m_choiceGroups.insert(f.key, group);
-        result = host;
-        break;
-    }
-    case FilterKind::Check: {
-        auto *box = new QCheckBox(f.caption);
-        connect(box, &QCheckBox::toggled, this, [this] { applyRowFilter(); });
-        result = box;
-        break;
-    }
-    default: {
-        auto *edit = new QLineEdit;
-        edit->installEventFilter(this);
-        if (!hasPicker(f.kind)) {
-            result = edit;
-            break;
-        }
-        auto *host = new QWidget;
-        auto *line = new QHBoxLayout(host);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(0);
-        edit->setObjectName(boxName(m_spec, f));
-        auto *button = new QToolButton;
-        button->setObjectName(boxName(m_spec, f) + QStringLiteral("Btn"));
-        button->setText(QStringLiteral("…"));
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, f, edit] { pick(f, edit); });
-        line->addWidget(edit, 1);
-        line->addWidget(button);
-        m_boxes.insert(f.key, edit);
-        return host;
-    }
-    }
-    result->setObjectName(f.kind == FilterKind::Choice || f.kind == FilterKind::Check ? f.key : boxName(m_spec, f));
-    m_boxes.insert(f.key, result);
-    return result;
 }
 
 QWidget *StatisticsWindow::buildGrouping()
@@ -485,28 +253,6 @@ void StatisticsWindow::applyGroupingTitle()
     rows()->updateColumn(c, column);
 }
 
-statistics::FilterValues StatisticsWindow::filterValues() const
-{
-    statistics::FilterValues v;
-    if (m_fromOn && m_fromOn->isChecked())
-        v.from = m_from->date();
-    if (m_toOn && m_toOn->isChecked())
-        v.to = m_to->date();
-    for (const Filter &f : m_spec.description.filters) {
-        QWidget *box = m_boxes.value(f.key);
-        if (auto *edit = qobject_cast<QLineEdit *>(box))
-            v.texts.insert(f.key, edit->text());
-        else if (auto *combo = qobject_cast<QComboBox *>(box))
-            v.texts.insert(f.key, combo->currentText());
-        else if (auto *check = qobject_cast<QCheckBox *>(box))
-            v.checks.insert(f.key, check->isChecked());
-        else if (QButtonGroup *group = m_choiceGroups.value(f.key))
-            v.choices.insert(f.key, qMax(0, group->checkedId()));
-    }
-    v.grouping = grouping();
-    return v;
-}
-
 QVariantMap StatisticsWindow::reportAnswers() const
 {
     if (!m_spec.reportAnswers)
@@ -514,9 +260,7 @@ QVariantMap StatisticsWindow::reportAnswers() const
     const statistics::StatisticsDescription &d = m_spec.description;
     QVariantMap answers;
     if (d.hasDates())
-        answers.insert(report::kPeriodCaption,
-                       report::PeriodCaption(m_fromOn->isChecked(), m_from->date(), m_toOn->isChecked(), m_to->date(),
-                                             d.periodTitle));
+        answers.insert(report::kPeriodCaption, m_filters->periodCaption(d.periodTitle));
     answers.insert(report::kCompanyCaption, data::dmData()->login.sCurKHname);
     if (!d.groupings.isEmpty())
         answers.insert(QStringLiteral("memoCaption"), d.groupings.value(grouping()).caption);
@@ -564,28 +308,20 @@ void StatisticsWindow::runInBackground(const statistics::FilterValues &values)
 {
     const int runId = ++m_runId;
     QPointer<StatisticsWindow> self(this);
-    const auto progress = [self, runId](int step) {
+    // Back on the window's thread, and only while this run is still the window's.
+    const auto here = [self, runId](std::function<void(StatisticsWindow &)> call) {
         QMetaObject::invokeMethod(
             qApp,
-            [self, runId, step] {
+            [self, runId, call] {
                 if (self && self->m_runId == runId)
-                    self->m_progress->setValue(step);
+                    call(*self);
             },
             Qt::QueuedConnection);
     };
-    QThread *worker = QThread::create([self, runId, target = targetOf(data::dmData()->db()), run = m_spec.run, values,
-                                       progress] {
-        statistics::StatRows result = runOnOwnConnection(target, run, values, progress);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, runId, result] {
-                if (self && self->m_runId == runId)
-                    self->showRows(result);
-            },
-            Qt::QueuedConnection);
-    });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    runInWorkerThread(
+        data::dmData()->db(), m_spec.run, values,
+        [here](int step) { here([step](StatisticsWindow &w) { w.m_progress->setValue(step); }); },
+        [here](const statistics::StatRows &result) { here([result](StatisticsWindow &w) { w.showRows(result); }); });
 }
 
 void StatisticsWindow::showRows(const statistics::StatRows &result)
@@ -676,57 +412,6 @@ void StatisticsWindow::closeWindow()
     closeChildWindow(this);
 }
 
-void StatisticsWindow::pick(const Filter &f, QLineEdit *edit)
-{
-    QString chosen;
-    switch (f.kind) {
-    case FilterKind::Supplier:
-        chosen = PickPartnerName(this, catalogue::PartnerKind::Supplier, edit->text());
-        break;
-    case FilterKind::Client:
-        chosen = PickPartnerName(this, catalogue::PartnerKind::Client, edit->text());
-        break;
-    case FilterKind::MaterialCode:
-        chosen = PickMaterialCode(this, edit->text());
-        break;
-    case FilterKind::ProductCode:
-        chosen = PickProductCode(this, edit->text());
-        break;
-    case FilterKind::MaterialCategory:
-        chosen = TFrmTreeCodeMan::PickCategory(this, catalogue::CategoryKind::Goods, edit->text());
-        break;
-    case FilterKind::ProductCategory:
-        chosen = TFrmTreeCodeMan::PickCategory(this, catalogue::CategoryKind::Products, edit->text());
-        break;
-    default:
-        return;
-    }
-    edit->setText(chosen);
-}
-
-void StatisticsWindow::refillSubType(const Filter &f, QComboBox *box)
-{
-    QButtonGroup *direction = m_choiceGroups.value(f.refillFrom);
-    const QString kind = direction ? f.refillKinds.value(direction->checkedId()) : QString();
-    if (kind.isEmpty())
-        return;
-    box->clear();
-    box->addItems(catalogue::codeListItems(*data::dmData(), kind));
-    box->setCurrentIndex(-1);
-}
-
-void StatisticsWindow::showEvent(QShowEvent *event)
-{
-    if (!m_staffFilled) {
-        m_staffFilled = true;
-        for (const Filter &f : m_spec.description.filters)
-            if (f.kind == FilterKind::Staff)
-                if (auto *combo = qobject_cast<QComboBox *>(m_boxes.value(f.key)))
-                    refillCodeList(combo, kStaffKind);
-    }
-    QWidget::showEvent(event);
-}
-
 void StatisticsWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -734,31 +419,6 @@ void StatisticsWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-bool StatisticsWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusIn) {
-        for (const Filter &f : m_spec.description.filters) {
-            auto *combo = qobject_cast<QComboBox *>(m_boxes.value(f.key));
-            if (combo != watched)
-                continue;
-            if (f.kind == FilterKind::Department)
-                refillCodeList(combo, kDepotKind);
-            else if (f.kind == FilterKind::Staff)
-                refillCodeList(combo, kStaffKind);
-            else if (f.kind == FilterKind::SubType)
-                refillSubType(f, combo);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void StatisticsWindow::styleRows()

@@ -1,19 +1,11 @@
 #pragma once
-#include "data/RowSetModel.h"
-#include "statistics/MovementFilters.h"
-#include "statistics/StatisticsDescription.h"
+#include "StatisticsWindowSpec.h"
 #include <QHash>
-#include <QList>
-#include <QSqlDatabase>
 #include <QVariantMap>
 #include <QWidget>
-#include <functional>
 
 class QAction;
 class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -23,53 +15,7 @@ class QStatusBar;
 namespace velmora::ui {
 
 class DataGrid;
-class StatisticsWindow;
-
-// Runs a statistic on db with what the filter panel holds; may run on a
-// connection of a worker thread, so it touches nothing but db.
-using StatisticsRunner = std::function<statistics::StatRows(QSqlDatabase db, const statistics::FilterValues &values,
-                                                            const statistics::Progress &progress)>;
-
-// One window of the frame: its description (texts, filters, options, check
-// boxes, columns, formats, sorting, progress steps, statements) and what the
-// frame does differently for it.
-struct StatisticsWindowSpec
-{
-    statistics::StatisticsDescription description;
-
-    // Object names: "chk" and "dtp" + these for the date range; the close button.
-    QString fromName = QStringLiteral("From");
-    QString toName = QStringLiteral("To");
-    const char *closeName = "tbClose";
-    // Filter boxes are named by their key; otherwise "edt" + the key capitalised.
-    bool boxesNamedByKey = true;
-    // The dates on a row of their own and the option rows and check boxes
-    // together on the panel's last row, instead of flowing with the boxes.
-    bool optionsOnOwnRows = false;
-
-    // Runs on a connection of its own thread so the window keeps drawing.
-    bool inBackground = false;
-    bool busyCursor = false;
-    // Answers memoDate, sCurKHname (and memoCaption) to its reports;
-    // otherwise the data module's answers apply.
-    bool reportAnswers = true;
-    // The box another window's jump fills with a production number; empty: none.
-    QString productionNumberKey;
-
-    // Empty: the description's statements through the core runner.
-    StatisticsRunner run;
-    // Empty: rows of the description's redBelowZeroField below zero in red.
-    data::RowSetModel::CellStyler styler;
-    // Keeps only the rows of the open result it accepts; applied again at
-    // once when a check box changes.
-    std::function<bool(const data::RowView &row, const statistics::FilterValues &values)> rowFilter;
-    // The result just went into the grid.
-    std::function<void(StatisticsWindow &window)> afterResult;
-    // Double-click on a row of a non-empty result.
-    std::function<void(StatisticsWindow &window, int row)> activate;
-    // A widget beside the grid, sharing the width with it (the analyses' chart).
-    std::function<QWidget *(StatisticsWindow &window)> besideGrid;
-};
+class StatisticsFilterPanel;
 
 // The spec of a window of the statistics catalogue with the frame's defaults;
 // the bill queries open the bill of a row on a double-click.
@@ -100,7 +46,7 @@ public:
     // What the boxes hold now, as the runner takes it.
     statistics::FilterValues filterValues() const;
     // The box of a filter by its key (a line edit, combo box, check box or button group's host).
-    QWidget *filterBox(const QString &key) const { return m_boxes.value(key); }
+    QWidget *filterBox(const QString &key) const;
     // The text box of a filter by its key, the edit of a combo box included.
     QLineEdit *box(const QString &key) const;
     int grouping() const;
@@ -126,20 +72,13 @@ signals:
     void resultShown();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildToolbar();
-    QWidget *buildFilters();
-    QWidget *buildFilterBox(const statistics::Filter &f);
-    QWidget *buildDates();
     QWidget *buildGrouping();
     QWidget *buildLowerArea();
     QStatusBar *buildStatusBar();
-    void pick(const statistics::Filter &f, QLineEdit *edit);
-    void refillSubType(const statistics::Filter &f, QComboBox *box);
     void setResultButtons(bool enabled);
     void updateNavigation();
     void styleRows();
@@ -152,12 +91,7 @@ private:
 
     StatisticsWindowSpec m_spec;
     QHash<QString, QAction *> m_actions;
-    QHash<QString, QWidget *> m_boxes;
-    QHash<QString, QButtonGroup *> m_choiceGroups;
-    QCheckBox *m_fromOn = nullptr;
-    QCheckBox *m_toOn = nullptr;
-    QDateEdit *m_from = nullptr;
-    QDateEdit *m_to = nullptr;
+    StatisticsFilterPanel *m_filters = nullptr;
     QButtonGroup *m_grouping = nullptr;
     DataGrid *m_grid = nullptr;
     QWidget *m_beside = nullptr;
@@ -166,7 +100,6 @@ private:
     QLabel *m_operator = nullptr;
     QLabel *m_count = nullptr;
     bool m_hasResult = false;
-    bool m_staffFilled = false;
     bool m_running = false;
     int m_runId = 0;
 };
