@@ -10,6 +10,7 @@
 #include "bills/ufrmOutProductDeptGL.h"
 #include "bills/ufrmOutXiaoshouDeptGL.h"
 #include "data/DataModule.h"
+#include "data/RowSetModel.h"
 
 namespace velmora::ui {
 
@@ -31,6 +32,18 @@ bool openBillModal(int flag, QDate day, const QString &code)
     default: return false;
     }
     return true;
+}
+
+bool openBillOfRow(const data::RowSetModel &rows, int row, const QString &kindField)
+{
+    const QString code = rows.value(row, QStringLiteral("F_code")).toString();
+    if (code.isEmpty())
+        return false;
+    const QVariant day = rows.value(row, QStringLiteral("F_date"));
+    return openBillModal(rows.value(row, kindField).toInt(),
+                         day.typeId() == QMetaType::QDate ? day.toDate()
+                                                          : QDate::fromString(day.toString().left(10), Qt::ISODate),
+                         code);
 }
 
 } // namespace velmora::ui

@@ -1,38 +1,27 @@
 #include "StatisticsWindow.h"
-#include "app/ChildWindowClose.h"
 #include "ResultCommands.h"
+#include "StatisticsFilterPanel.h"
+#include "WorkerRun.h"
+#include "app/ChildWindowClose.h"
 #include "app/ToolbarEntries.h"
 #include "catalogue/CatalogueListWindow.h"
-#include "catalogue/CategoryTree.h"
-#include "catalogue/CodeLists.h"
-#include "catalogue/Partners.h"
-#include "catalogue/uDLGproductXZ.h"
-#include "catalogue/uDlgCltXz.h"
-#include "catalogue/uDlgGoodXz.h"
-#include "catalogue/uFrmTreeCodeMan.h"
 #include "data/DataGrid.h"
 #include "data/DataModule.h"
-#include "data/DatePicker.h"
 #include "data/GridOperations.h"
 #include "data/Messages.h"
-#include "data/RowSetModel.h"
 #include "data/report/ReportActions.h"
 #include "data/report/ReportFunctions.h"
 #include "statistics/StatisticsRunner.h"
+#include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDateEdit>
-#include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,15 +29,13 @@
 
 namespace velmora::ui {
 
-using statistics::Filter;
-using statistics::FilterKind;
-
 namespace {
 
 using W = StatisticsWindow;
 
-QList<ToolEntry<W>> toolbarOf(const statistics::StatisticsDescription &d)
+QList<ToolEntry<W>> toolbarOf(const StatisticsWindowSpec &s)
 {
+    const statistics::StatisticsDescription &d = s.description;
     QList<ToolEntry<W>> entries = {
         {"tbQuery", QStringLiteral("查询"), QStyle::SP_BrowserReload, &W::runQuery, QKeySequence(Qt::CTRL | Qt::Key_Q),
          true},
@@ -61,96 +48,53 @@ QList<ToolEntry<W>> toolbarOf(const statistics::StatisticsDescription &d)
     };
     if (!d.exportTitle.isEmpty())
         entries.append({"tbExport", d.exportCaption, QStyle::SP_DialogSaveButton, &W::exportResult, {}, true});
-    entries.append({"tbClose", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, &W::closeWindow,
+    entries.append({s.closeName, QStringLiteral("退出"), QStyle::SP_DialogCloseButton, &W::closeWindow,
                     QKeySequence(Qt::Key_Escape)});
     return entries;
 }
 
-bool hasPicker(FilterKind kind)
-{
-    switch (kind) {
-    case FilterKind::Supplier:
-    case FilterKind::Client:
-    case FilterKind::MaterialCode:
-    case FilterKind::ProductCode:
-    case FilterKind::MaterialCategory:
-    case FilterKind::ProductCategory:
-        return true;
-    default:
-        return false;
-    }
-}
-
-const QString kStaffKind = QStringLiteral("empname");
-const QString kDepotKind = QStringLiteral("depot");
-
 } // namespace
 
-StatisticsWindow::StatisticsWindow(const statistics::StatisticsDescription &description, QWidget *parent)
-    : QWidget(parent), m_desc(description)
+StatisticsWindowSpec catalogueWindow(const QString &className)
 {
-    setObjectName(m_desc.className);
-    setWindowTitle(m_desc.caption);
+    StatisticsWindowSpec s;
+    s.description = *statistics::findStatistic(className);
+    if (s.description.family == statistics::Family::BillQuery)
+        s.activate = [](StatisticsWindow &w, int row) { openBillOfRow(*w.rows(), row, QStringLiteral("F_flag")); };
+    return s;
+}
 
-    m_grid = new DataGrid;
-    m_grid->setObjectName(QStringLiteral("dbgResult"));
-    m_grid->setReadOnly(true);
-    m_grid->setTitleSort(!m_desc.sortable                ? DataGrid::TitleSort::Off
-                         : m_desc.firstClickAscending ? DataGrid::TitleSort::AscendingFirst
-                                                      : DataGrid::TitleSort::DescendingFirst);
-    m_grid->setColumns(m_desc.columns);
-    LoadGridLayout(m_grid, m_desc.layoutName);
-    if (m_desc.formatKind > 0)
-        ApplyNumberFormats(m_grid, m_desc.formatKind);
-    showFooterWhenUsed(m_grid);
-    connect(m_grid->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid() && rows()->rowCount() > 0)
-            rowActivated(index.row());
-    });
-    connect(m_grid, &DataGrid::currentRowChanged, this, [this] { updateNavigation(); });
-    styleRows();
-
-    m_progress = new QProgressBar;
-    m_progress->setObjectName(QStringLiteral("pbRun"));
-    m_progress->setMaximum(qMax(1, m_desc.progressSteps));
-    m_progress->hide();
-
-    m_status = new QStatusBar;
-    m_status->setObjectName(QStringLiteral("stbStatus"));
-    m_status->setSizeGripEnabled(false);
-    auto *caption = new QLabel(m_desc.caption);
-    m_operator = new QLabel;
-    m_count = new QLabel;
-    m_count->setObjectName(QStringLiteral("lblCount"));
-    auto *banner = new QLabel(data::sAppTitle + QStringLiteral("  "));
-    banner->setObjectName(QStringLiteral("lblBanner"));
-    banner->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    caption->setMinimumWidth(160);
-    m_operator->setMinimumWidth(120);
-    m_count->setMinimumWidth(120);
-    m_status->addWidget(caption);
-    m_status->addWidget(m_operator);
-    m_status->addWidget(m_count);
-    m_status->addWidget(banner, 1);
+StatisticsWindow::StatisticsWindow(StatisticsWindowSpec spec, QWidget *parent) : QWidget(parent), m_spec(std::move(spec))
+{
+    const statistics::StatisticsDescription &d = m_spec.description;
+    setObjectName(d.className);
+    setWindowTitle(d.caption);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(buildToolbar());
-    layout->addWidget(buildFilters());
-    if (!m_desc.groupings.isEmpty())
+    m_filters = new StatisticsFilterPanel(m_spec);
+    connect(m_filters, &StatisticsFilterPanel::checkToggled, this, &StatisticsWindow::applyRowFilter);
+    layout->addWidget(m_filters);
+    if (!d.groupings.isEmpty())
         layout->addWidget(buildGrouping());
-    layout->addWidget(m_progress);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_status);
+    layout->addWidget(buildLowerArea(), 1);
+    layout->addWidget(buildStatusBar());
 
-    const data::LoginState &login = data::dmData()->login;
-    m_operator->setText(QStringLiteral("操作员：") + login.sOperName);
-    if (QAction *set = m_actions.value(QStringLiteral("tbSet")); set && m_desc.designNeedsRight)
+    if (QAction *set = m_actions.value(QStringLiteral("tbSet")); set && d.designNeedsRight) {
+        const data::LoginState &login = data::dmData()->login;
         set->setVisible(login.bSet || login.isSuperUser());
+    }
     setResultButtons(false);
     applyGroupingTitle();
-    resize(900, 600);
+    resize(980, 620);
+}
+
+StatisticsWindow::~StatisticsWindow()
+{
+    // A run still going reports to nobody.
+    ++m_runId;
 }
 
 data::RowSetModel *StatisticsWindow::rows() const
@@ -158,136 +102,35 @@ data::RowSetModel *StatisticsWindow::rows() const
     return m_grid->rowSet();
 }
 
+QString StatisticsWindow::statusCount() const
+{
+    return m_count->text();
+}
+
+QWidget *StatisticsWindow::filterBox(const QString &key) const
+{
+    return m_filters->filterBox(key);
+}
+
+QLineEdit *StatisticsWindow::box(const QString &key) const
+{
+    return m_filters->box(key);
+}
+
+statistics::FilterValues StatisticsWindow::filterValues() const
+{
+    statistics::FilterValues v = m_filters->values();
+    v.grouping = grouping();
+    return v;
+}
+
 QWidget *StatisticsWindow::buildToolbar()
 {
     auto *host = new QWidget;
-    m_actions = ui::buildToolbar(this, host, toolbarOf(m_desc));
+    m_actions = ui::buildToolbar(this, host, toolbarOf(m_spec));
     for (QToolButton *b : host->findChildren<QToolButton *>())
         b->setMinimumWidth(52);
     return host;
-}
-
-QWidget *StatisticsWindow::buildFilters()
-{
-    auto *host = new QWidget;
-    host->setObjectName(QStringLiteral("pnlFilters"));
-    auto *grid = new QGridLayout(host);
-    grid->setContentsMargins(6, 2, 6, 2);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-    int row = 0;
-    int col = 0;
-    const auto place = [&](QWidget *label, QWidget *box, int span = 1) {
-        if (col + span > 4) {
-            ++row;
-            col = 0;
-        }
-        if (label)
-            grid->addWidget(label, row, col * 2);
-        grid->addWidget(box, row, col * 2 + 1, 1, span * 2 - 1);
-        col += span;
-    };
-    if (m_desc.hasDates()) {
-        m_fromOn = new QCheckBox(QStringLiteral("自"));
-        m_fromOn->setObjectName(QStringLiteral("chkFrom"));
-        m_toOn = new QCheckBox(QStringLiteral("至"));
-        m_toOn->setObjectName(QStringLiteral("chkTo"));
-        m_from = makeDatePicker(host, QStringLiteral("dtpFrom"));
-        m_to = makeDatePicker(host, QStringLiteral("dtpTo"));
-        const QDate today = QDate::currentDate();
-        m_from->setDate(QDate(today.year(), today.month(), 1));
-        m_to->setDate(today);
-        auto *dates = new QWidget;
-        auto *line = new QHBoxLayout(dates);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(m_fromOn);
-        line->addWidget(m_from);
-        line->addWidget(m_toOn);
-        line->addWidget(m_to);
-        line->addStretch();
-        place(new QLabel(m_desc.dateCaption), dates, 2);
-    }
-    for (const Filter &f : m_desc.filters) {
-        if (f.kind == FilterKind::FromDate || f.kind == FilterKind::ToDate)
-            continue;
-        QWidget *box = buildFilterBox(f);
-        const bool wide = f.kind == FilterKind::Choice;
-        place(f.caption.isEmpty() ? nullptr : new QLabel(f.caption), box, wide ? 2 : 1);
-    }
-    for (int c = 1; c < 8; c += 2)
-        grid->setColumnStretch(c, 1);
-    return host;
-}
-
-QWidget *StatisticsWindow::buildFilterBox(const Filter &f)
-{
-    QWidget *result = nullptr;
-    switch (f.kind) {
-    case FilterKind::Staff:
-    case FilterKind::Department: {
-        auto *combo = new QComboBox;
-        combo->setEditable(true);
-        combo->installEventFilter(this);
-        result = combo;
-        break;
-    }
-    case FilterKind::SubType: {
-        auto *combo = new QComboBox;
-        combo->addItems(f.items);
-        combo->setCurrentIndex(-1);
-        combo->installEventFilter(this);
-        result = combo;
-        break;
-    }
-    case FilterKind::Choice: {
-        auto *host = new QWidget;
-        auto *line = new QHBoxLayout(host);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto *group = new QButtonGroup(host);
-        for (int i = 0; i < f.choices.size(); ++i) {
-            auto *b = new QRadioButton(f.choices[i].caption);
-            b->setObjectName(f.key + QString::number(i));
-            group->addButton(b, i);
-            line->addWidget(b);
-        }
-        line->addStretch();
-        if (QAbstractButton *first = group->button(0))
-            first->setChecked(true);
-        m_choiceGroups.insert(f.key, group);
-        result = host;
-        break;
-    }
-    case FilterKind::Check: {
-        auto *box = new QCheckBox(f.caption);
-        result = box;
-        break;
-    }
-    default: {
-        auto *edit = new QLineEdit;
-        edit->installEventFilter(this);
-        if (!hasPicker(f.kind)) {
-            result = edit;
-            break;
-        }
-        auto *host = new QWidget;
-        auto *line = new QHBoxLayout(host);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(0);
-        edit->setObjectName(f.key);
-        auto *button = new QToolButton;
-        button->setObjectName(f.key + QStringLiteral("Btn"));
-        button->setText(QStringLiteral("…"));
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, f, edit] { pick(f, edit); });
-        line->addWidget(edit, 1);
-        line->addWidget(button);
-        m_boxes.insert(f.key, edit);
-        return host;
-    }
-    }
-    result->setObjectName(f.key);
-    m_boxes.insert(f.key, result);
-    return result;
 }
 
 QWidget *StatisticsWindow::buildGrouping()
@@ -297,8 +140,9 @@ QWidget *StatisticsWindow::buildGrouping()
     auto *line = new QHBoxLayout(host);
     line->setContentsMargins(6, 0, 6, 0);
     m_grouping = new QButtonGroup(host);
-    for (int i = 0; i < m_desc.groupings.size(); ++i) {
-        auto *b = new QRadioButton(m_desc.groupings[i].caption);
+    const QList<statistics::Choice> &groupings = m_spec.description.groupings;
+    for (int i = 0; i < groupings.size(); ++i) {
+        auto *b = new QRadioButton(groupings[i].caption);
         b->setObjectName(QStringLiteral("rbGroup%1").arg(i));
         m_grouping->addButton(b, i);
         line->addWidget(b);
@@ -315,6 +159,75 @@ QWidget *StatisticsWindow::buildGrouping()
     return host;
 }
 
+QWidget *StatisticsWindow::buildLowerArea()
+{
+    const statistics::StatisticsDescription &d = m_spec.description;
+    auto *lower = new QSplitter(Qt::Horizontal);
+    auto *gridHost = new QWidget(lower);
+    auto *gridLayout = new QVBoxLayout(gridHost);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(2);
+
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("pbRun"));
+    m_progress->setRange(0, qMax(1, d.progressSteps));
+    m_progress->hide();
+    gridLayout->addWidget(m_progress);
+
+    m_grid = new DataGrid;
+    m_grid->setObjectName(QStringLiteral("dbgResult"));
+    m_grid->setReadOnly(true);
+    m_grid->setTitleSort(!d.sortable                ? DataGrid::TitleSort::Off
+                         : d.firstClickAscending ? DataGrid::TitleSort::AscendingFirst
+                                                 : DataGrid::TitleSort::DescendingFirst);
+    m_grid->setColumns(d.columns);
+    LoadGridLayout(m_grid, d.layoutName);
+    if (d.formatKind > 0)
+        ApplyNumberFormats(m_grid, d.formatKind);
+    showFooterWhenUsed(m_grid);
+    connect(m_grid->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && !m_running && rows()->rowCount() > 0 && m_spec.activate)
+            m_spec.activate(*this, index.row());
+    });
+    connect(m_grid, &DataGrid::currentRowChanged, this, [this] { updateNavigation(); });
+    styleRows();
+    gridLayout->addWidget(m_grid, 1);
+    lower->addWidget(gridHost);
+
+    if (m_spec.besideGrid) {
+        m_beside = m_spec.besideGrid(*this);
+        lower->addWidget(m_beside);
+        lower->setStretchFactor(0, 1);
+        lower->setStretchFactor(1, 1);
+        // The grid's wide size hint would otherwise squeeze the neighbour to a strip.
+        m_beside->setMinimumWidth(320);
+        lower->setSizes({1000, 1000});
+    }
+    return lower;
+}
+
+QStatusBar *StatisticsWindow::buildStatusBar()
+{
+    m_status = new QStatusBar;
+    m_status->setObjectName(QStringLiteral("stbStatus"));
+    m_status->setSizeGripEnabled(false);
+    auto *caption = new QLabel(m_spec.description.caption);
+    m_operator = new QLabel(QStringLiteral("操作员：") + data::dmData()->login.sOperName);
+    m_count = new QLabel;
+    m_count->setObjectName(QStringLiteral("lblCount"));
+    auto *banner = new QLabel(data::sAppTitle + QStringLiteral("  "));
+    banner->setObjectName(QStringLiteral("lblBanner"));
+    banner->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setMinimumWidth(160);
+    m_operator->setMinimumWidth(120);
+    m_count->setMinimumWidth(120);
+    m_status->addWidget(caption);
+    m_status->addWidget(m_operator);
+    m_status->addWidget(m_count);
+    m_status->addWidget(banner, 1);
+    return m_status;
+}
+
 int StatisticsWindow::grouping() const
 {
     return m_grouping ? qMax(0, m_grouping->checkedId()) : 0;
@@ -329,71 +242,135 @@ void StatisticsWindow::setGrouping(int index)
 
 void StatisticsWindow::applyGroupingTitle()
 {
-    if (m_desc.groupings.isEmpty())
+    const QList<statistics::Choice> &groupings = m_spec.description.groupings;
+    if (groupings.isEmpty())
         return;
     const int c = rows()->columnOfField(QStringLiteral("F_OLDcode"));
     if (c < 0)
         return;
     data::GridColumn column = rows()->column(c);
-    column.caption = m_desc.groupings.value(grouping()).caption;
+    column.caption = groupings.value(grouping()).caption;
     rows()->updateColumn(c, column);
-}
-
-statistics::FilterValues StatisticsWindow::filterValues() const
-{
-    statistics::FilterValues v;
-    if (m_fromOn && m_fromOn->isChecked())
-        v.from = m_from->date();
-    if (m_toOn && m_toOn->isChecked())
-        v.to = m_to->date();
-    for (const Filter &f : m_desc.filters) {
-        QWidget *box = m_boxes.value(f.key);
-        if (auto *edit = qobject_cast<QLineEdit *>(box))
-            v.texts.insert(f.key, edit->text());
-        else if (auto *combo = qobject_cast<QComboBox *>(box))
-            v.texts.insert(f.key, combo->currentText());
-        else if (auto *check = qobject_cast<QCheckBox *>(box))
-            v.checks.insert(f.key, check->isChecked());
-        else if (QButtonGroup *group = m_choiceGroups.value(f.key))
-            v.choices.insert(f.key, qMax(0, group->checkedId()));
-    }
-    v.grouping = grouping();
-    return v;
 }
 
 QVariantMap StatisticsWindow::reportAnswers() const
 {
+    if (!m_spec.reportAnswers)
+        return {};
+    const statistics::StatisticsDescription &d = m_spec.description;
     QVariantMap answers;
-    if (m_desc.hasDates())
-        answers.insert(report::kPeriodCaption,
-                       report::PeriodCaption(m_fromOn->isChecked(), m_from->date(), m_toOn->isChecked(), m_to->date(),
-                                             m_desc.periodTitle));
-    if (!m_desc.groupings.isEmpty())
-        answers.insert(QStringLiteral("memoCaption"), m_desc.groupings.value(grouping()).caption);
+    if (d.hasDates())
+        answers.insert(report::kPeriodCaption, m_filters->periodCaption(d.periodTitle));
+    answers.insert(report::kCompanyCaption, data::dmData()->login.sCurKHname);
+    if (!d.groupings.isEmpty())
+        answers.insert(QStringLiteral("memoCaption"), d.groupings.value(grouping()).caption);
     return answers;
 }
 
 void StatisticsWindow::runQuery()
 {
+    if (m_running)
+        return;
     setResultButtons(true);
-    data::DataModule &dm = *data::dmData();
-    statistics::RunOptions options;
-    if (m_desc.progressSteps > 0) {
-        m_progress->setValue(0);
+    m_running = true;
+    m_actions.value(QStringLiteral("tbQuery"))->setEnabled(false);
+    if (m_spec.description.progressSteps > 0) {
+        m_progress->setValue(1);
         m_progress->show();
-        options.progress = [this](int done, int total) {
-            m_progress->setValue(done * m_progress->maximum() / qMax(1, total));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
     }
-    const statistics::RunResult r = statistics::runStatistic(dm, m_desc, filterValues(), *rows(), options);
+    if (m_spec.busyCursor)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const statistics::FilterValues values = filterValues();
+    data::DataModule &dm = *data::dmData();
+    // Run here the progress bar is only drawn when events are let through.
+    const auto stepTo = [this](int step) {
+        m_progress->setValue(step);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    if (!m_spec.run) {
+        statistics::RunOptions options;
+        if (m_spec.description.progressSteps > 0)
+            options.progress = [this, stepTo](int done, int total) {
+                stepTo(done * m_progress->maximum() / qMax(1, total));
+            };
+        const statistics::RunResult r = statistics::runStatistic(dm, m_spec.description, values, *rows(), options);
+        finishRun(r.ok, r.message, r.kind);
+        return;
+    }
+    const QSqlDatabase db = dm.db();
+    if (m_spec.inBackground && db.databaseName() != QLatin1String(":memory:"))
+        runInBackground(values);
+    else
+        showRows(m_spec.run(db, values, stepTo));
+}
+
+void StatisticsWindow::runInBackground(const statistics::FilterValues &values)
+{
+    const int runId = ++m_runId;
+    QPointer<StatisticsWindow> self(this);
+    // Back on the window's thread, and only while this run is still the window's.
+    const auto here = [self, runId](std::function<void(StatisticsWindow &)> call) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, runId, call] {
+                if (self && self->m_runId == runId)
+                    call(*self);
+            },
+            Qt::QueuedConnection);
+    };
+    runInWorkerThread(
+        data::dmData()->db(), m_spec.run, values,
+        [here](int step) { here([step](StatisticsWindow &w) { w.m_progress->setValue(step); }); },
+        [here](const statistics::StatRows &result) { here([result](StatisticsWindow &w) { w.showRows(result); }); });
+}
+
+void StatisticsWindow::showRows(const statistics::StatRows &result)
+{
+    if (result.ok)
+        rows()->setRows(result.fields, result.rows);
+    else
+        rows()->clearRows();
+    finishRun(result.ok, result.message, MsgError);
+}
+
+void StatisticsWindow::finishRun(bool ok, const QString &message, int kind)
+{
+    m_running = false;
+    m_actions.value(QStringLiteral("tbQuery"))->setEnabled(true);
+    if (m_spec.busyCursor)
+        QApplication::restoreOverrideCursor();
+    m_progress->setValue(m_progress->maximum());
     m_progress->hide();
-    m_hasResult = r.ok;
+    m_hasResult = ok;
+    if (ok) {
+        applyRowFilter();
+        if (m_spec.afterResult)
+            m_spec.afterResult(*this);
+    }
     m_count->setText(QStringLiteral("记录数/%1").arg(rows()->rowCount()));
-    if (!r.ok)
-        showMessage(r.message, r.kind);
+    if (!ok)
+        showMessage(message, kind);
     m_grid->first();
     updateNavigation();
+    emit resultShown();
+}
+
+void StatisticsWindow::applyRowFilter()
+{
+    if (!m_spec.rowFilter)
+        return;
+    rows()->setRowFilter([accepts = m_spec.rowFilter, values = filterValues()](const data::RowView &row) {
+        return accepts(row, values);
+    });
+}
+
+void StatisticsWindow::queryProductionNumber(const QString &number)
+{
+    QLineEdit *edit = m_spec.productionNumberKey.isEmpty() ? nullptr : box(m_spec.productionNumberKey);
+    if (!edit)
+        return;
+    edit->setText(number);
+    runQuery();
 }
 
 void StatisticsWindow::setResultButtons(bool enabled)
@@ -415,19 +392,19 @@ void StatisticsWindow::printResult()
 {
     if (rows()->rowCount() == 0)
         return;
-    PreviewListReport(m_desc.reportTemplate, report::ReportDataSet::fromRowSet(*rows(), qMax(0, m_grid->currentRow())),
-                      reportAnswers(), this);
+    PreviewListReport(m_spec.description.reportTemplate,
+                      report::ReportDataSet::fromRowSet(*rows(), qMax(0, m_grid->currentRow())), reportAnswers(), this);
 }
 
 void StatisticsWindow::designReport()
 {
-    DesignListReport(m_desc.reportTemplate, report::ReportDataSet::fromRowSet(*rows(), qMax(0, m_grid->currentRow())),
-                     reportAnswers(), this);
+    DesignListReport(m_spec.description.reportTemplate,
+                     report::ReportDataSet::fromRowSet(*rows(), qMax(0, m_grid->currentRow())), reportAnswers(), this);
 }
 
 void StatisticsWindow::exportResult()
 {
-    ExportGridToExcel(m_grid, m_desc.exportTitle, true);
+    ExportGridToExcel(m_grid, m_spec.description.exportTitle, true);
 }
 
 void StatisticsWindow::closeWindow()
@@ -435,104 +412,25 @@ void StatisticsWindow::closeWindow()
     closeChildWindow(this);
 }
 
-void StatisticsWindow::rowActivated(int row)
+void StatisticsWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (m_desc.family != statistics::Family::BillQuery)
-        return;
-    const QVariant day = rows()->value(row, QStringLiteral("F_date"));
-    openBillModal(rows()->value(row, QStringLiteral("F_flag")).toInt(),
-                  day.typeId() == QMetaType::QDate ? day.toDate()
-                                                   : QDate::fromString(day.toString().left(10), Qt::ISODate),
-                  rows()->value(row, QStringLiteral("F_code")).toString());
-}
-
-void StatisticsWindow::pick(const Filter &f, QLineEdit *edit)
-{
-    QString chosen;
-    switch (f.kind) {
-    case FilterKind::Supplier:
-        chosen = PickPartnerName(this, catalogue::PartnerKind::Supplier, edit->text());
-        break;
-    case FilterKind::Client:
-        chosen = PickPartnerName(this, catalogue::PartnerKind::Client, edit->text());
-        break;
-    case FilterKind::MaterialCode:
-        chosen = PickMaterialCode(this, edit->text());
-        break;
-    case FilterKind::ProductCode:
-        chosen = PickProductCode(this, edit->text());
-        break;
-    case FilterKind::MaterialCategory:
-        chosen = TFrmTreeCodeMan::PickCategory(this, catalogue::CategoryKind::Goods, edit->text());
-        break;
-    case FilterKind::ProductCategory:
-        chosen = TFrmTreeCodeMan::PickCategory(this, catalogue::CategoryKind::Products, edit->text());
-        break;
-    default:
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
         return;
     }
-    edit->setText(chosen);
-}
-
-void StatisticsWindow::refillSubType(const Filter &f, QComboBox *box)
-{
-    QButtonGroup *direction = m_choiceGroups.value(f.refillFrom);
-    const QString kind = direction ? f.refillKinds.value(direction->checkedId()) : QString();
-    if (kind.isEmpty())
-        return;
-    box->clear();
-    box->addItems(catalogue::codeListItems(*data::dmData(), kind));
-    box->setCurrentIndex(-1);
-}
-
-void StatisticsWindow::showEvent(QShowEvent *event)
-{
-    if (!m_staffFilled) {
-        m_staffFilled = true;
-        for (const Filter &f : m_desc.filters)
-            if (f.kind == FilterKind::Staff)
-                if (auto *combo = qobject_cast<QComboBox *>(m_boxes.value(f.key))) {
-                    const QString typed = combo->currentText();
-                    combo->addItems(catalogue::codeListItems(*data::dmData(), kStaffKind));
-                    combo->setCurrentText(typed);
-                }
-    }
-    QWidget::showEvent(event);
-}
-
-bool StatisticsWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusIn) {
-        for (const Filter &f : m_desc.filters) {
-            auto *combo = qobject_cast<QComboBox *>(m_boxes.value(f.key));
-            if (combo != watched)
-                continue;
-            if (f.kind == FilterKind::Department) {
-                const QString typed = combo->currentText();
-                combo->clear();
-                combo->addItems(catalogue::codeListItems(*data::dmData(), kDepotKind));
-                combo->setCurrentText(typed);
-            } else if (f.kind == FilterKind::SubType) {
-                refillSubType(f, combo);
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    QWidget::keyPressEvent(event);
 }
 
 void StatisticsWindow::styleRows()
 {
-    if (m_desc.redBelowZeroField.isEmpty())
+    if (m_spec.styler) {
+        rows()->setCellStyler(m_spec.styler);
+        return;
+    }
+    if (m_spec.description.redBelowZeroField.isEmpty())
         return;
     const QColor face = palette().color(QPalette::Button);
-    const QString field = m_desc.redBelowZeroField;
+    const QString field = m_spec.description.redBelowZeroField;
     rows()->setCellStyler([face, field](const data::RowSetModel &model, int row, int) {
         data::CellStyle style;
         double value = 0;

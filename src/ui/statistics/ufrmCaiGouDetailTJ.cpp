@@ -2,6 +2,6 @@
 
 namespace velmora::ui {
 
-TfrmCaiGouDetailTJ::TfrmCaiGouDetailTJ(QWidget *parent) : DetailStatWindow(statistics::DetailKind::CaiGou, parent) {}
+TfrmCaiGouDetailTJ::TfrmCaiGouDetailTJ(QWidget *parent) : StatisticsWindow(detailWindow(statistics::DetailKind::CaiGou), parent) {}
 
 } // namespace velmora::ui

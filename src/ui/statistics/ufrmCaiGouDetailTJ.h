@@ -4,7 +4,7 @@
 namespace velmora::ui {
 
 // 原材料出入库明细统计.
-class TfrmCaiGouDetailTJ : public DetailStatWindow
+class TfrmCaiGouDetailTJ : public StatisticsWindow
 {
     Q_OBJECT
 public:

@@ -1,10 +1,9 @@
 #include "ufrmCaigouTotalTJ.h"
-#include "statistics/StatisticsDescription.h"
 
 namespace velmora::ui {
 
 TfrmCaiGouTotalTJ::TfrmCaiGouTotalTJ(QWidget *parent)
-    : StatisticsWindow(*statistics::findStatistic(QStringLiteral("TfrmCaiGouTotalTJ")), parent)
+    : StatisticsWindow(catalogueWindow(QStringLiteral("TfrmCaiGouTotalTJ")), parent)
 {
 }
 

@@ -1,10 +1,9 @@
 #include "ufrmGoodDeptCX.h"
-#include "statistics/StatisticsDescription.h"
 
 namespace velmora::ui {
 
 TfrmGoodDeptCX::TfrmGoodDeptCX(QWidget *parent)
-    : StatisticsWindow(*statistics::findStatistic(QStringLiteral("TfrmGoodDeptCX")), parent)
+    : StatisticsWindow(catalogueWindow(QStringLiteral("TfrmGoodDeptCX")), parent)
 {
 }
 

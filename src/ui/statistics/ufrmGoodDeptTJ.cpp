@@ -2,6 +2,6 @@
 
 namespace velmora::ui {
 
-TfrmGoodDeptTJ::TfrmGoodDeptTJ(QWidget *parent) : CurrentStockWindow(statistics::StockKind::Goods, parent) {}
+TfrmGoodDeptTJ::TfrmGoodDeptTJ(QWidget *parent) : StatisticsWindow(stockWindow(statistics::StockKind::Goods), parent) {}
 
 } // namespace velmora::ui

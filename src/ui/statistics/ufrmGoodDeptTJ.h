@@ -4,7 +4,7 @@
 namespace velmora::ui {
 
 // 当前原材料库存查询.
-class TfrmGoodDeptTJ : public CurrentStockWindow
+class TfrmGoodDeptTJ : public StatisticsWindow
 {
     Q_OBJECT
 public:

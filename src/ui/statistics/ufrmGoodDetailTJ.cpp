@@ -2,6 +2,6 @@
 
 namespace velmora::ui {
 
-TfrmGoodDetailTJ::TfrmGoodDetailTJ(QWidget *parent) : StockLedgerWindow(statistics::LedgerKind::Goods, parent) {}
+TfrmGoodDetailTJ::TfrmGoodDetailTJ(QWidget *parent) : StatisticsWindow(ledgerWindow(statistics::LedgerKind::Goods), parent) {}
 
 } // namespace velmora::ui

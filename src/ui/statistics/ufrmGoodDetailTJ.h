@@ -4,7 +4,7 @@
 namespace velmora::ui {
 
 // 原材料发生明细对帐统计.
-class TfrmGoodDetailTJ : public StockLedgerWindow
+class TfrmGoodDetailTJ : public StatisticsWindow
 {
     Q_OBJECT
 public:

@@ -2,6 +2,6 @@
 
 namespace velmora::ui {
 
-TfrmGoodLiuTongLLfx::TfrmGoodLiuTongLLfx(QWidget *parent) : PeriodAnalysisWindow(statistics::AnalysisKind::Goods, parent) {}
+TfrmGoodLiuTongLLfx::TfrmGoodLiuTongLLfx(QWidget *parent) : StatisticsWindow(analysisWindow(statistics::AnalysisKind::Goods), parent) {}
 
 } // namespace velmora::ui

@@ -4,7 +4,7 @@
 namespace velmora::ui {
 
 // 日旬月原材料流通分析.
-class TfrmGoodLiuTongLLfx : public PeriodAnalysisWindow
+class TfrmGoodLiuTongLLfx : public StatisticsWindow
 {
     Q_OBJECT
 public:

@@ -1,10 +1,9 @@
 #include "ufrmLingYouDeptCX.h"
-#include "statistics/StatisticsDescription.h"
 
 namespace velmora::ui {
 
 TfrmLingYouDeptCX::TfrmLingYouDeptCX(QWidget *parent)
-    : StatisticsWindow(*statistics::findStatistic(QStringLiteral("TfrmLingYouDeptCX")), parent)
+    : StatisticsWindow(catalogueWindow(QStringLiteral("TfrmLingYouDeptCX")), parent)
 {
 }
 

@@ -2,6 +2,6 @@
 
 namespace velmora::ui {
 
-TfrmLingyongDetailTJ::TfrmLingyongDetailTJ(QWidget *parent) : DetailStatWindow(statistics::DetailKind::Lingyong, parent) {}
+TfrmLingyongDetailTJ::TfrmLingyongDetailTJ(QWidget *parent) : StatisticsWindow(detailWindow(statistics::DetailKind::Lingyong), parent) {}
 
 } // namespace velmora::ui

@@ -4,7 +4,7 @@
 namespace velmora::ui {
 
 // 原材料生产领用明细统计.
-class TfrmLingyongDetailTJ : public DetailStatWindow
+class TfrmLingyongDetailTJ : public StatisticsWindow
 {
     Q_OBJECT
 public:

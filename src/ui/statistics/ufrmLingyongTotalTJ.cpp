@@ -1,10 +1,9 @@
 #include "ufrmLingyongTotalTJ.h"
-#include "statistics/StatisticsDescription.h"
 
 namespace velmora::ui {
 
 TfrmLingyongTotalTJ::TfrmLingyongTotalTJ(QWidget *parent)
-    : StatisticsWindow(*statistics::findStatistic(QStringLiteral("TfrmLingyongTotalTJ")), parent)
+    : StatisticsWindow(catalogueWindow(QStringLiteral("TfrmLingyongTotalTJ")), parent)
 {
 }
 

@@ -1,10 +1,9 @@
 #include "ufrmProductDeptCX.h"
-#include "statistics/StatisticsDescription.h"
 
 namespace velmora::ui {
 
 TfrmProductDeptCX::TfrmProductDeptCX(QWidget *parent)
-    : StatisticsWindow(*statistics::findStatistic(QStringLiteral("TfrmProductDeptCX")), parent)
+    : StatisticsWindow(catalogueWindow(QStringLiteral("TfrmProductDeptCX")), parent)
 {
 }
 

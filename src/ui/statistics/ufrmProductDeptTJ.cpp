@@ -2,6 +2,6 @@
 
 namespace velmora::ui {
 
-TfrmProductDeptTJ::TfrmProductDeptTJ(QWidget *parent) : CurrentStockWindow(statistics::StockKind::Products, parent) {}
+TfrmProductDeptTJ::TfrmProductDeptTJ(QWidget *parent) : StatisticsWindow(stockWindow(statistics::StockKind::Products), parent) {}
 
 } // namespace velmora::ui

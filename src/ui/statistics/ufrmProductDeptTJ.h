@@ -4,7 +4,7 @@
 namespace velmora::ui {
 
 // 当前产成品库存查询.
-class TfrmProductDeptTJ : public CurrentStockWindow
+class TfrmProductDeptTJ : public StatisticsWindow
 {
     Q_OBJECT
 public:

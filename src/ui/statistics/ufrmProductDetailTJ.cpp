@@ -2,6 +2,6 @@
 
 namespace velmora::ui {
 
-TfrmProductDetailTJ::TfrmProductDetailTJ(QWidget *parent) : StockLedgerWindow(statistics::LedgerKind::Products, parent) {}
+TfrmProductDetailTJ::TfrmProductDetailTJ(QWidget *parent) : StatisticsWindow(ledgerWindow(statistics::LedgerKind::Products), parent) {}
 
 } // namespace velmora::ui

@@ -4,7 +4,7 @@
 namespace velmora::ui {
 
 // 产成品发生明细对帐统计.
-class TfrmProductDetailTJ : public StockLedgerWindow
+class TfrmProductDetailTJ : public StatisticsWindow
 {
     Q_OBJECT
 public:

@@ -2,6 +2,6 @@
 
 namespace velmora::ui {
 
-TfrmShengChanDetailTJ::TfrmShengChanDetailTJ(QWidget *parent) : DetailStatWindow(statistics::DetailKind::ShengChan, parent) {}
+TfrmShengChanDetailTJ::TfrmShengChanDetailTJ(QWidget *parent) : StatisticsWindow(detailWindow(statistics::DetailKind::ShengChan), parent) {}
 
 } // namespace velmora::ui

@@ -4,7 +4,7 @@
 namespace velmora::ui {
 
 // 产成品出入库明细统计.
-class TfrmShengChanDetailTJ : public DetailStatWindow
+class TfrmShengChanDetailTJ : public StatisticsWindow
 {
     Q_OBJECT
 public:

@@ -2,6 +2,6 @@
 
 namespace velmora::ui {
 
-TfrmShengChanNLfx::TfrmShengChanNLfx(QWidget *parent) : PeriodAnalysisWindow(statistics::AnalysisKind::Products, parent) {}
+TfrmShengChanNLfx::TfrmShengChanNLfx(QWidget *parent) : StatisticsWindow(analysisWindow(statistics::AnalysisKind::Products), parent) {}
 
 } // namespace velmora::ui

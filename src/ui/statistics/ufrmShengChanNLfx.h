@@ -4,7 +4,7 @@
 namespace velmora::ui {
 
 // 日旬月产成品生产能力分析.
-class TfrmShengChanNLfx : public PeriodAnalysisWindow
+class TfrmShengChanNLfx : public StatisticsWindow
 {
     Q_OBJECT
 public:

@@ -1,10 +1,9 @@
 #include "ufrmShengchanTotalTJ.h"
-#include "statistics/StatisticsDescription.h"
 
 namespace velmora::ui {
 
 TfrmShengchanTotalTJ::TfrmShengchanTotalTJ(QWidget *parent)
-    : StatisticsWindow(*statistics::findStatistic(QStringLiteral("TfrmShengchanTotalTJ")), parent)
+    : StatisticsWindow(catalogueWindow(QStringLiteral("TfrmShengchanTotalTJ")), parent)
 {
 }
 

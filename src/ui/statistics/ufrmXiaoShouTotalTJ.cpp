@@ -1,10 +1,9 @@
 #include "ufrmXiaoShouTotalTJ.h"
-#include "statistics/StatisticsDescription.h"
 
 namespace velmora::ui {
 
 TfrmXiaoShouTotalTJ::TfrmXiaoShouTotalTJ(QWidget *parent)
-    : StatisticsWindow(*statistics::findStatistic(QStringLiteral("TfrmXiaoShouTotalTJ")), parent)
+    : StatisticsWindow(catalogueWindow(QStringLiteral("TfrmXiaoShouTotalTJ")), parent)
 {
 }
 

@@ -1,10 +1,9 @@
 #include "ufrmXiaoshouDeptCX.h"
-#include "statistics/StatisticsDescription.h"
 
 namespace velmora::ui {
 
 TfrmXiaoshouDeptCX::TfrmXiaoshouDeptCX(QWidget *parent)
-    : StatisticsWindow(*statistics::findStatistic(QStringLiteral("TfrmXiaoshouDeptCX")), parent)
+    : StatisticsWindow(catalogueWindow(QStringLiteral("TfrmXiaoshouDeptCX")), parent)
 {
 }
 

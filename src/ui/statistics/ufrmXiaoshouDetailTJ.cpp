@@ -2,6 +2,6 @@
 
 namespace velmora::ui {
 
-TfrmXiaoshouDetailTJ::TfrmXiaoshouDetailTJ(QWidget *parent) : DetailStatWindow(statistics::DetailKind::Xiaoshou, parent) {}
+TfrmXiaoshouDetailTJ::TfrmXiaoshouDetailTJ(QWidget *parent) : StatisticsWindow(detailWindow(statistics::DetailKind::Xiaoshou), parent) {}
 
 } // namespace velmora::ui

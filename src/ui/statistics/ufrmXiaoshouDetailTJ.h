@@ -4,7 +4,7 @@
 namespace velmora::ui {
 
 // 产成品销售出库明细统计.
-class TfrmXiaoshouDetailTJ : public DetailStatWindow
+class TfrmXiaoshouDetailTJ : public StatisticsWindow
 {
     Q_OBJECT
 public:

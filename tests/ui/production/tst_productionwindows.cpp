@@ -16,7 +16,7 @@
 #include "production/ufrmProductTCgl.h"
 #include "production/ufrmSCJHbillCX.h"
 #include "production/ufrmSCjinduList.h"
-#include "statistics/MovementWindow.h"
+#include "statistics/StatisticsWindow.h"
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -255,7 +255,7 @@ private slots:
         progress->query();
         QCOMPARE(progress->rows()->rowCount(), 1);
         progress->findChild<QAction *>(action)->trigger();
-        auto *detail = qobject_cast<MovementWindow *>(openChild(*m_main, target));
+        auto *detail = qobject_cast<StatisticsWindow *>(openChild(*m_main, target));
         QVERIFY(detail);
         QCOMPARE(detail->box("oldCode")->text(), QString("J1"));
         QTRY_VERIFY(!detail->isRunning());

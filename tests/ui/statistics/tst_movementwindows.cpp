@@ -1,6 +1,8 @@
 #include "TestDb.h"
+#include "app/WindowTable.h"
 #include "bills/ufrmInGoodDeptGL.h"
 #include "bills/ufrmOutGoodDeptGL.h"
+#include "data/DataGrid.h"
 #include "data/RowSetModel.h"
 #include "statistics/ufrmCaiGouDetailTJ.h"
 #include "statistics/ufrmGoodDeptTJ.h"
@@ -55,7 +57,7 @@ void addGood(data::DataModule &dm, const QString &code, double opening, double u
                        {code, QStringLiteral("名") + code, QStringLiteral("\\原料"), opening, opening * 2, false, upper}));
 }
 
-int columnOf(MovementWindow &w, const QString &field)
+int columnOf(StatisticsWindow &w, const QString &field)
 {
     return w.rows()->columnOfField(field);
 }
@@ -72,6 +74,8 @@ private slots:
     void ledgerRunsWithoutFreezingAndOpensTheBill();
     void currentStockZeroFilterWithoutQuery();
     void analysisDrawsBothSeries();
+    void everyFamilyNavigatesAlike_data();
+    void everyFamilyNavigatesAlike();
 
 private:
     std::unique_ptr<test::TestDb> m_db;
@@ -124,7 +128,7 @@ void TstMovementWindows::ledgerRunsWithoutFreezingAndOpensTheBill()
     child<QDateEdit>(&w, "dtpBegin")->setDate({2026, 2, 1});
     child<QCheckBox>(&w, "chkEnd")->setChecked(true);
     child<QDateEdit>(&w, "dtpEnd")->setDate({2026, 2, 28});
-    QSignalSpy shown(&w, &MovementWindow::resultShown);
+    QSignalSpy shown(&w, &StatisticsWindow::resultShown);
     press(&w, "tbQuery");
     QTRY_COMPARE(shown.count(), 1);
     QVERIFY(!w.isRunning());
@@ -155,7 +159,7 @@ void TstMovementWindows::currentStockZeroFilterWithoutQuery()
 {
     TfrmGoodDeptTJ w;
     w.show();
-    QSignalSpy shown(&w, &MovementWindow::resultShown);
+    QSignalSpy shown(&w, &StatisticsWindow::resultShown);
     press(&w, "tbQuery");
     QTRY_COMPARE(shown.count(), 1);
     // A: 10 + 5 - 3 + 1 = 13 over its upper limit 12; B: 0; Z: 0.
@@ -189,7 +193,7 @@ void TstMovementWindows::analysisDrawsBothSeries()
     QCOMPARE(w.rows()->rowCount(), 2);
     QCOMPARE(w.rows()->value(0, "F_MakeDate").toString(), QStringLiteral("2026-02-01"));
     QCOMPARE(w.rows()->value(0, "F_Amount").toDouble(), 2.0);
-    QChart *chart = w.chartView()->chart();
+    QChart *chart = qobject_cast<QChartView *>(w.besideGrid())->chart();
     QCOMPARE(chart->title(), QStringLiteral("原材料数量及金额对照柱状图"));
     const QList<QAbstractSeries *> series = chart->series();
     QCOMPARE(series.size(), 2);
@@ -205,6 +209,56 @@ void TstMovementWindows::analysisDrawsBothSeries()
     QCOMPARE(money->at(1).y(), 2.0);
     QCOMPARE(chart->axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("材料数量及金额"));
     QCOMPARE(chart->axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("日    期"));
+}
+
+void TstMovementWindows::everyFamilyNavigatesAlike_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::newRow("bill query") << "TfrmGoodDeptCX";
+    QTest::newRow("summary") << "TfrmCaiGouTotalTJ";
+    QTest::newRow("detail") << "TfrmCaiGouDetailTJ";
+    QTest::newRow("ledger") << "TfrmGoodDetailTJ";
+    QTest::newRow("analysis") << "TfrmGoodLiuTongLLfx";
+}
+
+// Result commands off until a query; the keys and the enabling of the
+// navigation follow the cursor the same way in every family.
+void TstMovementWindows::everyFamilyNavigatesAlike()
+{
+    QFETCH(QString, className);
+    std::unique_ptr<QWidget> owned(findWindow(className)->create(nullptr, 0));
+    auto *w = qobject_cast<StatisticsWindow *>(owned.get());
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const auto enabled = [w](const char *name) { return child<QToolButton>(w, name)->isEnabled(); };
+    const auto navigation = [&] {
+        return QList<bool>{enabled("tbFirst"), enabled("tbPrior"), enabled("tbNext"), enabled("tbLast")};
+    };
+    QCOMPARE(navigation(), QList<bool>({false, false, false, false}));
+    QVERIFY(!enabled("tbPrint"));
+    QSignalSpy shown(w, &StatisticsWindow::resultShown);
+    QWidget *view = w->grid()->view();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_COMPARE(shown.count(), 1);
+    const int count = w->rows()->rowCount();
+    QVERIFY(count >= 2);
+    QVERIFY(enabled("tbPrint"));
+    QCOMPARE(w->grid()->currentRow(), 0);
+    QCOMPARE(navigation(), QList<bool>({false, false, true, true}));
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(w->grid()->currentRow(), count - 1);
+    QCOMPARE(navigation(), QList<bool>({true, true, false, false}));
+    QTest::keyClick(view, Qt::Key_PageUp);
+    QCOMPARE(w->grid()->currentRow(), count - 2);
+    const bool above = count > 2;
+    QCOMPARE(navigation(), QList<bool>({above, above, true, true}));
+    press(w, "tbFirst");
+    QCOMPARE(w->grid()->currentRow(), 0);
+    QCOMPARE(navigation(), QList<bool>({false, false, true, true}));
+    QCOMPARE(w->statusCount(), QStringLiteral("记录数/%1").arg(count));
 }
 
 QTEST_MAIN(TstMovementWindows)
