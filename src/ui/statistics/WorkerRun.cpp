@@ -1,4 +1,5 @@
 #include "WorkerRun.h"
+#include "data/Connection.h"
 #include <QSqlError>
 #include <QThread>
 #include <QUuid>
@@ -37,6 +38,7 @@ statistics::StatRows runOnOwnConnection(const ConnectionTarget &target, const St
         if (!own.open()) {
             rows.message = own.lastError().text();
         } else {
+            data::tuneConnection(own);
             rows = run(own, values, progress);
             own.close();
         }
