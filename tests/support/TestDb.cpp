@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include <cstdio>
 #include "data/Connection.h"
 #include "data/DatabaseInstaller.h"
 #include <QCoreApplication>
@@ -81,7 +82,10 @@ TestDb::~TestDb()
             QSqlDatabase::removeDatabase(name);
         }
     }
-    if (!m_pgName.isEmpty()) {
+    // A benchmark's database may be kept for a look at its plans afterwards.
+    if (!m_pgName.isEmpty() && qEnvironmentVariableIsSet("VELMORA_TEST_KEEP_PG")) {
+        std::fprintf(stderr, "kept PostgreSQL database %s\n", qPrintable(m_pgName));
+    } else if (!m_pgName.isEmpty()) {
         QSqlQuery q(adminConnection());
         q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
     }

@@ -78,9 +78,15 @@ QSqlDatabase openDatabase(const QString &ds, const QString &connectionName, QStr
 
 void tuneConnection(QSqlDatabase &db)
 {
-    if (engineOf(db) != Engine::SQLite)
-        return;
     QSqlQuery q(db);
+    if (engineOf(db) == Engine::PostgreSQL) {
+        // Statistics statements are costed high enough for the server to
+        // compile them, which takes longer than running them; their sorts
+        // and groupings fit in memory instead of spilling to disk.
+        q.exec(QStringLiteral("SET jit = off"));
+        q.exec(QStringLiteral("SET work_mem = '64MB'"));
+        return;
+    }
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
 }

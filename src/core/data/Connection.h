@@ -18,9 +18,10 @@ bool setConnectionTarget(QSqlDatabase &db, const QString &ds, bool fileMustExist
 // password file or the environment, as libpq finds it.
 QSqlDatabase openDatabase(const QString &ds, const QString &connectionName, QString *error = nullptr);
 
-// Settings every open SQLite connection of the program gets: write-ahead
-// log, so readers never wait for a writer, and a page cache sized for years
-// of bills rather than the engine's 2 MB. Nothing on PostgreSQL.
+// Settings every connection of the program gets. SQLite: write-ahead log, so
+// readers never wait for a writer, and a page cache sized for years of bills
+// rather than the engine's 2 MB. PostgreSQL: no query compilation, and
+// memory for the sorts of a statistic.
 void tuneConnection(QSqlDatabase &db);
 
 } // namespace velmora::data
