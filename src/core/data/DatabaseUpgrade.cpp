@@ -106,6 +106,25 @@ QSet<QString> keyColumns(const QString &list)
     return columns;
 }
 
+// sql without its "--" comments.
+QString withoutComments(const QString &sql)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quoted && c == u'-' && i + 1 < sql.size() && sql.at(i + 1) == u'-') {
+            while (i + 1 < sql.size() && sql.at(i + 1) != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'\'')
+            quoted = !quoted;
+        out += c;
+    }
+    return out;
+}
+
 Schema parseSchema(const QStringList &statements)
 {
     static const QRegularExpression createTable(
@@ -119,7 +138,8 @@ Schema parseSchema(const QStringList &statements)
     static const QRegularExpression columnKey(QStringLiteral("\\b(PRIMARY\\s+KEY|UNIQUE)\\b"), kPattern);
 
     Schema schema;
-    for (const QString &statement : statements) {
+    for (const QString &text : statements) {
+        const QString statement = withoutComments(text).trimmed();
         if (const auto m = createTable.match(statement); m.hasMatch()) {
             TableDef t{m.captured(1), statement, {}, {}};
             for (const QString &part : splitTopLevel(leadingGroup(m.captured(2)))) {
@@ -156,20 +176,14 @@ Schema parseSchema(const QStringList &statements)
 QString normalisedSql(const QString &sql)
 {
     static const QString punctuation = QStringLiteral("(),=<>!+-*/|;");
+    const QString text = withoutComments(sql);
     QString out;
     bool quoted = false;
     bool space = false;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
+    for (const QChar c : text) {
         if (quoted) {
             out += c;
             quoted = c != u'\'';
-            continue;
-        }
-        if (c == u'-' && i + 1 < sql.size() && sql.at(i + 1) == u'-') {
-            while (i < sql.size() && sql.at(i) != u'\n')
-                ++i;
-            space = true;
             continue;
         }
         if (c.isSpace()) {
@@ -233,29 +247,42 @@ public:
 
     UpgradeResult run()
     {
-        m_schema = parseSchema(schemaStatements(m_engine));
-        if (m_schema.tables.isEmpty())
-            return failed(QStringLiteral("the delivered schema is missing"));
-        Transaction tx(m_db);
-        if (!tx.isActive())
-            return failed(tx.lastError());
-        if (!readCatalogue() || !addTables() || !addColumns() || !updateIndexes() || !addRows())
-            return m_result; // the transaction rolls back
-        if (m_result.upToDate()) {
-            tx.rollback(); // undoes the comparison's scratch tables, nothing else
-        } else if (!tx.commit()) {
-            return failed(tx.lastError());
+        if (!apply()) {
+            UpgradeResult failure; // rolled back: nothing was added or dropped
+            failure.error = m_result.error;
+            return failure;
         }
         m_result.ok = true;
         return m_result;
     }
 
 private:
-    UpgradeResult failed(const QString &error)
+    bool apply()
     {
-        m_result.ok = false;
+        m_schema = parseSchema(schemaStatements(m_engine));
+        if (m_schema.tables.isEmpty())
+            return fail(QStringLiteral("the delivered schema is missing"));
+        Transaction tx(m_db);
+        if (!tx.isActive())
+            return fail(tx.lastError());
+        // Two workstations starting at once: the second reads the catalogue
+        // after the first has committed.
+        const QString lock = transactionLockStatement(m_engine);
+        if (!lock.isEmpty() && !exec(lock, {transactionLockKey(QStringLiteral("schema upgrade"))}))
+            return false;
+        if (!readCatalogue() || !addTables() || !addColumns() || !updateIndexes() || !addRows())
+            return false;
+        if (m_result.upToDate()) {
+            tx.rollback(); // undoes the comparison's scratch tables, nothing else
+            return true;
+        }
+        return tx.commit() || fail(tx.lastError());
+    }
+
+    bool fail(const QString &error)
+    {
         m_result.error = error;
-        return m_result;
+        return false;
     }
 
     bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values = {})
@@ -272,8 +299,7 @@ private:
         }
         if (ok)
             return true;
-        failed(q.lastError().text() + QStringLiteral("\n") + sql);
-        return false;
+        return fail(q.lastError().text() + QStringLiteral("\n") + sql);
     }
 
     bool exec(const QString &sql, const QVariantList &values = {})
@@ -512,8 +538,11 @@ private:
                 const qsizetype column = std::find_if(columns.cbegin(), columns.cend(), [&](const QString &c) {
                                              return c.compare(scope->column, Qt::CaseInsensitive) == 0;
                                          }) - columns.cbegin();
-                if (column == columns.size())
+                if (column == columns.size()) {
+                    m_result.notes << QStringLiteral("delivered rows of %1 without %2 left out: ").arg(table, scope->column)
+                                          + statement.simplified().left(80);
                     continue;
+                }
                 if (!scopedInsert(*scope, before.value(scope->table.toString()), table, columns, body, column, &sql, &bound))
                     return false;
                 if (sql.isEmpty())
@@ -528,10 +557,8 @@ private:
 
         if (superUserMissing) {
             QString error;
-            if (!setSuperUserEmptyPassword(m_db, &error)) {
-                failed(error);
-                return false;
-            }
+            if (!setSuperUserEmptyPassword(m_db, &error))
+                return fail(error);
         }
         return true;
     }

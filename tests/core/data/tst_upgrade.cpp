@@ -275,6 +275,7 @@ void TestUpgrade::failedUpgradeChangesNothing()
     const data::UpgradeResult r = data::upgradeDatabase(t.connection());
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());
+    QVERIFY(r.upToDate()); // nothing reported as done
     QCOMPARE(schemaOf(t), schema);
     QCOMPARE(dataOf(t), data);
 }
