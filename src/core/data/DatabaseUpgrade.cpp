@@ -2,9 +2,9 @@
 // rows are read as data and compared with what the database holds.
 #include "DatabaseInstaller.h"
 #include "Dialect.h"
+#include "SchemaScript.h"
 #include "Transaction.h"
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,190 +14,6 @@
 namespace velmora::data {
 
 namespace {
-
-constexpr auto kPattern = QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
-
-struct ColumnDef
-{
-    QString name;
-    QString definition;
-};
-
-struct TableDef
-{
-    QString name;
-    QString statement;
-    QList<ColumnDef> columns;
-    QList<QSet<QString>> keys; // lower-case column sets that identify a row
-};
-
-struct IndexDef
-{
-    QString name;
-    QString table;
-    QString statement;
-    bool unique = false;
-    QString body; // "(columns) [WHERE ...]"
-};
-
-struct Schema
-{
-    QList<TableDef> tables;
-    QList<IndexDef> indexes;
-};
-
-// Splits at the commas outside parentheses and quotes.
-QStringList splitTopLevel(const QString &text)
-{
-    QStringList parts;
-    QString current;
-    int depth = 0;
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (c == u'\'')
-            quoted = !quoted;
-        else if (!quoted && c == u'(')
-            ++depth;
-        else if (!quoted && c == u')')
-            --depth;
-        else if (!quoted && depth == 0 && c == u',') {
-            parts << current.trimmed();
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.trimmed().isEmpty())
-        parts << current.trimmed();
-    return parts;
-}
-
-// The text inside the parentheses that open text, or a null string.
-QString leadingGroup(const QString &text, QString *after = nullptr)
-{
-    int depth = 0;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\'')
-            quoted = !quoted;
-        else if (!quoted && c == u'(')
-            ++depth;
-        else if (!quoted && c == u')' && --depth == 0) {
-            if (after)
-                *after = text.mid(i + 1);
-            return text.mid(1, i - 1);
-        }
-    }
-    return {};
-}
-
-// Plain column names of a key, lower case; empty when the key indexes an expression.
-QSet<QString> keyColumns(const QString &list)
-{
-    static const QRegularExpression plain(QStringLiteral("^(\\w+)(\\s+(ASC|DESC))?$"), kPattern);
-    QSet<QString> columns;
-    for (const QString &part : splitTopLevel(list)) {
-        const auto m = plain.match(part);
-        if (!m.hasMatch())
-            return {};
-        columns << m.captured(1).toLower();
-    }
-    return columns;
-}
-
-// sql without its "--" comments.
-QString withoutComments(const QString &sql)
-{
-    QString out;
-    bool quoted = false;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!quoted && c == u'-' && i + 1 < sql.size() && sql.at(i + 1) == u'-') {
-            while (i + 1 < sql.size() && sql.at(i + 1) != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'\'')
-            quoted = !quoted;
-        out += c;
-    }
-    return out;
-}
-
-Schema parseSchema(const QStringList &statements)
-{
-    static const QRegularExpression createTable(
-        QStringLiteral("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)\\s*(\\(.*)$"), kPattern);
-    static const QRegularExpression createIndex(
-        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)\\s+ON\\s+(\\w+)\\s*(\\(.*)$"),
-        kPattern);
-    static const QRegularExpression tableConstraint(QStringLiteral("^(CONSTRAINT|PRIMARY|UNIQUE|CHECK|FOREIGN)\\b"),
-                                                    kPattern);
-    static const QRegularExpression tableKey(QStringLiteral("^(?:PRIMARY\\s+KEY|UNIQUE)\\s*(\\(.*)$"), kPattern);
-    static const QRegularExpression columnKey(QStringLiteral("\\b(PRIMARY\\s+KEY|UNIQUE)\\b"), kPattern);
-
-    Schema schema;
-    for (const QString &text : statements) {
-        const QString statement = withoutComments(text).trimmed();
-        if (const auto m = createTable.match(statement); m.hasMatch()) {
-            TableDef t{m.captured(1), statement, {}, {}};
-            for (const QString &part : splitTopLevel(leadingGroup(m.captured(2)))) {
-                if (tableConstraint.match(part).hasMatch()) {
-                    if (const auto k = tableKey.match(part); k.hasMatch())
-                        t.keys << keyColumns(leadingGroup(k.captured(1)));
-                    continue;
-                }
-                const QString name = part.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
-                t.columns << ColumnDef{name, part};
-                if (columnKey.match(part).hasMatch())
-                    t.keys << QSet<QString>{name.toLower()};
-            }
-            schema.tables << t;
-        } else if (const auto i = createIndex.match(statement); i.hasMatch()) {
-            schema.indexes << IndexDef{i.captured(2), i.captured(3), statement, !i.captured(1).isEmpty(), i.captured(4)};
-        }
-    }
-    // A unique index over plain columns, without a WHERE, identifies a row too.
-    for (const IndexDef &index : std::as_const(schema.indexes)) {
-        QString after;
-        const QSet<QString> columns = keyColumns(leadingGroup(index.body, &after));
-        if (!index.unique || columns.isEmpty() || !after.trimmed().isEmpty())
-            continue;
-        for (TableDef &t : schema.tables)
-            if (t.name.compare(index.table, Qt::CaseInsensitive) == 0)
-                t.keys << columns;
-    }
-    return schema;
-}
-
-// Statement text as SQLite keeps it, reduced to what defines the object: no
-// comments, no case outside quotes, one space where spacing matters.
-QString normalisedSql(const QString &sql)
-{
-    static const QString punctuation = QStringLiteral("(),=<>!+-*/|;");
-    const QString text = withoutComments(sql);
-    QString out;
-    bool quoted = false;
-    bool space = false;
-    for (const QChar c : text) {
-        if (quoted) {
-            out += c;
-            quoted = c != u'\'';
-            continue;
-        }
-        if (c.isSpace()) {
-            space = true;
-            continue;
-        }
-        if (space && !out.isEmpty() && !punctuation.contains(c) && !punctuation.contains(out.back()))
-            out += u' ';
-        space = false;
-        quoted = c == u'\'';
-        out += quoted ? c : c.toLower();
-    }
-    return out.replace(QStringLiteral(" if not exists "), QStringLiteral(" "));
-}
 
 // PostgreSQL's own text of an index from "USING" on, with its uniqueness:
 // equal for two indexes that index the same way, whatever their name or table.
@@ -346,19 +162,6 @@ private:
         return true;
     }
 
-    // Only what both engines add in place: a column without a key, identity
-    // or reference, NOT NULL only with a default.
-    static bool addableInPlace(const QString &definition)
-    {
-        static const QRegularExpression blocking(
-            QStringLiteral("\\b(PRIMARY|UNIQUE|REFERENCES|GENERATED|AUTOINCREMENT|CHECK)\\b"), kPattern);
-        static const QRegularExpression notNull(QStringLiteral("\\bNOT\\s+NULL\\b"), kPattern);
-        static const QRegularExpression withDefault(QStringLiteral("\\bDEFAULT\\b"), kPattern);
-        if (blocking.match(definition).hasMatch())
-            return false;
-        return !notNull.match(definition).hasMatch() || withDefault.match(definition).hasMatch();
-    }
-
     bool addColumns()
     {
         for (const TableDef &t : std::as_const(m_schema.tables)) {
@@ -372,7 +175,7 @@ private:
             for (const ColumnDef &c : t.columns) {
                 if (present.contains(c.name))
                     continue;
-                if (!addableInPlace(c.definition)) {
+                if (!c.addableInPlace()) {
                     m_result.notes << QStringLiteral("column %1.%2 is missing and cannot be added in place: %3")
                                           .arg(t.name, c.name, c.definition);
                     continue;
@@ -481,14 +284,6 @@ private:
         return true;
     }
 
-    const TableDef *tableDef(const QString &name) const
-    {
-        for (const TableDef &t : m_schema.tables)
-            if (t.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &t;
-        return nullptr;
-    }
-
     static const RowScope *rowScope(const QString &table)
     {
         for (const RowScope &scope : kRowScopes)
@@ -499,9 +294,6 @@ private:
 
     bool addRows()
     {
-        static const QRegularExpression insert(
-            QStringLiteral("^INSERT\\s+INTO\\s+(\\w+)\\s*\\(([^)]*)\\)\\s*((VALUES|SELECT)\\b.*)$"), kPattern);
-
         // What the scoped tables held before any delivered row went in.
         QHash<QString, QSet<QString>> before;
         for (const RowScope &scope : kRowScopes) {
@@ -516,22 +308,21 @@ private:
         const bool superUserMissing = q.value(0).toInt() == 0;
 
         for (const QString &statement : seedStatements()) {
-            const auto m = insert.match(statement);
-            if (!m.hasMatch()) {
+            const std::optional<SeedInsert> insert = parseSeedInsert(statement);
+            if (!insert) {
                 m_result.notes << QStringLiteral("delivered statement of an unknown shape left out: ")
                                       + statement.simplified().left(80);
                 continue;
             }
-            const QString table = m.captured(1);
-            const QStringList columns = splitTopLevel(m.captured(2));
-            const QString body = m.captured(3);
-            const bool fromValues = m.captured(4).compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0;
+            const QString &table = insert->table;
+            const QStringList &columns = insert->columns;
+            const QString &body = insert->body;
             QString sql;
             QVariantList bound;
             if (created(table)) {
                 sql = statement;
-            } else if (identifiesRows(table, columns)) {
-                sql = fromValues ? statement + QStringLiteral(" ON CONFLICT DO NOTHING")
+            } else if (m_schema.identifiesRows(table, columns)) {
+                sql = insert->fromValues ? statement + QStringLiteral(" ON CONFLICT DO NOTHING")
                                  : seedSelect(table, columns, body, QStringLiteral("true"))
                                        + QStringLiteral(" ON CONFLICT DO NOTHING");
             } else if (const RowScope *scope = rowScope(table)) {
@@ -561,18 +352,6 @@ private:
                 return fail(error);
         }
         return true;
-    }
-
-    bool identifiesRows(const QString &table, const QStringList &columns) const
-    {
-        const TableDef *t = tableDef(table);
-        if (!t)
-            return false;
-        QSet<QString> given;
-        for (const QString &c : columns)
-            given << c.toLower();
-        return std::any_of(t->keys.cbegin(), t->keys.cend(),
-                           [&](const QSet<QString> &key) { return !key.isEmpty() && given.contains(key); });
     }
 
     // The delivered rows as a named set "seed(c0, c1, ...)", inserted where condition holds.
@@ -621,7 +400,7 @@ private:
 
     QSqlDatabase m_db;
     Engine m_engine;
-    Schema m_schema;
+    SchemaScript m_schema;
     UpgradeResult m_result;
     QSet<QString> m_tables;           // lower case, as found
     QHash<QString, DbIndex> m_indexes; // by lower-case name, as found

@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "access/PasswordHash.h"
 #include "data/DatabaseInstaller.h"
+#include "data/SchemaScript.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -133,6 +134,10 @@ private slots:
     void operatorRowsKept();
     void failedUpgradeChangesNothing_data();
     void failedUpgradeChangesNothing();
+    void scriptShapes_data();
+    void scriptShapes();
+    void indexTextComparison_data();
+    void indexTextComparison();
 };
 
 void TestUpgrade::upgradeMatchesFreshInstall_data()
@@ -278,6 +283,78 @@ void TestUpgrade::failedUpgradeChangesNothing()
     QVERIFY(r.upToDate()); // nothing reported as done
     QCOMPARE(schemaOf(t), schema);
     QCOMPARE(dataOf(t), data);
+}
+
+// Shapes the delivered scripts may take beyond today's one-line statements.
+void TestUpgrade::scriptShapes_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("columns");    // of table t
+    QTest::addColumn<QStringList>("given");  // columns an insert gives
+    QTest::addColumn<bool>("identifies");
+    QTest::addColumn<QString>("index");      // "name table" of the last index
+
+    QTest::newRow("comments between columns")
+        << QStringList{QStringLiteral("CREATE TABLE t (\n  a TEXT, -- the code, never empty\n  b REAL DEFAULT 0\n)")}
+        << QStringLiteral("a,b") << QStringList{QStringLiteral("a")} << false << QString();
+    QTest::newRow("table primary key")
+        << QStringList{QStringLiteral("CREATE TABLE t (a TEXT, b TEXT, c TEXT, PRIMARY KEY (a, b))")}
+        << QStringLiteral("a,b,c") << QStringList{QStringLiteral("B"), QStringLiteral("A")} << true << QString();
+    QTest::newRow("identity key not given")
+        << QStringList{QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT)")}
+        << QStringLiteral("id,a") << QStringList{QStringLiteral("a")} << false << QString();
+    QTest::newRow("unique index over several lines")
+        << QStringList{QStringLiteral("CREATE TABLE t (id INTEGER, a TEXT, b TEXT)"),
+                       QStringLiteral("CREATE UNIQUE INDEX ux_t_ab\n  ON t (a, -- first\n      b)")}
+        << QStringLiteral("id,a,b") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << true
+        << QStringLiteral("ux_t_ab t");
+    QTest::newRow("partial unique index")
+        << QStringList{QStringLiteral("CREATE TABLE t (id INTEGER, a TEXT)"),
+                       QStringLiteral("CREATE UNIQUE INDEX ux_t_a ON t (a) WHERE a <> ''")}
+        << QStringLiteral("id,a") << QStringList{QStringLiteral("a")} << false << QStringLiteral("ux_t_a t");
+    QTest::newRow("unique expression")
+        << QStringList{QStringLiteral("CREATE TABLE t (id INTEGER, a TEXT)"),
+                       QStringLiteral("CREATE UNIQUE INDEX ux_t_a ON t (lower(a))")}
+        << QStringLiteral("id,a") << QStringList{QStringLiteral("a")} << false << QStringLiteral("ux_t_a t");
+}
+
+void TestUpgrade::scriptShapes()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, columns);
+    QFETCH(QStringList, given);
+    QFETCH(bool, identifies);
+    QFETCH(QString, index);
+    const data::SchemaScript script = data::parseSchema(statements);
+    QVERIFY(script.table(QStringLiteral("T")));
+    QStringList names;
+    for (const data::ColumnDef &c : script.table(QStringLiteral("t"))->columns)
+        names << c.name;
+    QCOMPARE(names.join(u','), columns);
+    QCOMPARE(script.identifiesRows(QStringLiteral("t"), given), identifies);
+    QCOMPARE(script.indexes.isEmpty() ? QString() : script.indexes.last().name + u' ' + script.indexes.last().table, index);
+}
+
+void TestUpgrade::indexTextComparison_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("same");
+    // Against: CREATE UNIQUE INDEX ux_a ON t (a, lower(b)) WHERE a <> 'X'
+    QTest::newRow("as written") << QStringLiteral("CREATE UNIQUE INDEX ux_a ON t (a, lower(b)) WHERE a <> 'X'") << true;
+    QTest::newRow("spacing and case")
+        << QStringLiteral("create unique index UX_A on T(a,LOWER( b ))\n  where a<>'X'") << true;
+    QTest::newRow("literal case") << QStringLiteral("CREATE UNIQUE INDEX ux_a ON t (a, lower(b)) WHERE a <> 'x'") << false;
+    QTest::newRow("column order") << QStringLiteral("CREATE UNIQUE INDEX ux_a ON t (lower(b), a) WHERE a <> 'X'") << false;
+    QTest::newRow("not unique") << QStringLiteral("CREATE INDEX ux_a ON t (a, lower(b)) WHERE a <> 'X'") << false;
+    QTest::newRow("no condition") << QStringLiteral("CREATE UNIQUE INDEX ux_a ON t (a, lower(b))") << false;
+}
+
+void TestUpgrade::indexTextComparison()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, same);
+    const QString delivered = QStringLiteral("CREATE UNIQUE INDEX ux_a ON t (a, lower(b)) WHERE a <> 'X'");
+    QCOMPARE(data::normalisedSql(stored) == data::normalisedSql(delivered), same);
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)
