@@ -34,21 +34,38 @@ struct DbIndex
 // Rows of a table without a key of their own cannot be told apart from an
 // operator's rows, so delivered ones go in only where they belong to
 // something the database did not have: a grant for a permission this upgrade
-// adds, a layout, import mapping or code-list kind it holds no row of.
+// adds (to a role that still exists), a layout, import mapping or code-list
+// kind it holds no row of.
 struct RowScope
 {
     QLatin1StringView table;
     QLatin1StringView column;
     QLatin1StringView parentTable; // empty: the groups of the table itself
     QLatin1StringView parentKey;
+    QLatin1StringView ownerColumn; // when set, rows go in only for an owner that exists
+    QLatin1StringView ownerTable;
+    QLatin1StringView ownerKey;
 };
 
 constexpr RowScope kRowScopes[] = {
-    {QLatin1StringView("PartLimit"), QLatin1StringView("F_LmtCode"), QLatin1StringView("Limits"), QLatin1StringView("F_Code")},
-    {QLatin1StringView("cfg_grid"), QLatin1StringView("F_name"), {}, {}},
-    {QLatin1StringView("cfg_import"), QLatin1StringView("F_tablename"), {}, {}},
-    {QLatin1StringView("t_code"), QLatin1StringView("F_type"), {}, {}},
+    {QLatin1StringView("PartLimit"), QLatin1StringView("F_LmtCode"), QLatin1StringView("Limits"), QLatin1StringView("F_Code"),
+     QLatin1StringView("F_PartCode"), QLatin1StringView("PartList"), QLatin1StringView("F_Code")},
+    {QLatin1StringView("cfg_grid"), QLatin1StringView("F_name"), {}, {}, {}, {}, {}},
+    {QLatin1StringView("cfg_import"), QLatin1StringView("F_tablename"), {}, {}, {}, {}, {}},
+    {QLatin1StringView("t_code"), QLatin1StringView("F_type"), {}, {}, {}, {}, {}},
 };
+
+// Tables whose delivered rows an operator may delete (the administrators'
+// role): they go in with the table only, a deletion stays a deletion.
+constexpr QLatin1StringView kOperatorDeletable[] = {QLatin1StringView("PartList")};
+
+qsizetype columnIndex(const QStringList &columns, QLatin1StringView name)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
 
 QString placeholders(qsizetype n)
 {
@@ -321,15 +338,16 @@ private:
             QVariantList bound;
             if (created(table)) {
                 sql = statement;
+            } else if (std::any_of(std::begin(kOperatorDeletable), std::end(kOperatorDeletable),
+                                   [&](QLatin1StringView t) { return table.compare(t, Qt::CaseInsensitive) == 0; })) {
+                continue;
             } else if (m_schema.identifiesRows(table, columns)) {
                 sql = insert->fromValues ? statement + QStringLiteral(" ON CONFLICT DO NOTHING")
                                  : seedSelect(table, columns, body, QStringLiteral("true"))
                                        + QStringLiteral(" ON CONFLICT DO NOTHING");
             } else if (const RowScope *scope = rowScope(table)) {
-                const qsizetype column = std::find_if(columns.cbegin(), columns.cend(), [&](const QString &c) {
-                                             return c.compare(scope->column, Qt::CaseInsensitive) == 0;
-                                         }) - columns.cbegin();
-                if (column == columns.size()) {
+                const qsizetype column = columnIndex(columns, scope->column);
+                if (column < 0) {
                     m_result.notes << QStringLiteral("delivered rows of %1 without %2 left out: ").arg(table, scope->column)
                                           + statement.simplified().left(80);
                     continue;
@@ -389,6 +407,10 @@ private:
         sorted.sort();
         for (const QString &key : std::as_const(sorted))
             *bound << key;
+        if (const qsizetype owner = columnIndex(columns, scope.ownerColumn); owner >= 0)
+            conditions << QStringLiteral("exists (select 1 from %1 o where o.%2 = c%3)")
+                              .arg(scope.ownerTable, scope.ownerKey)
+                              .arg(owner);
         // A row equal to one already there is not added twice.
         QStringList same;
         for (qsizetype i = 0; i < columns.size(); ++i)

@@ -132,6 +132,7 @@ private slots:
     void upgradeMatchesFreshInstall_data();
     void upgradeMatchesFreshInstall();
     void operatorRowsKept();
+    void deletedRoleStaysDeleted();
     void failedUpgradeChangesNothing_data();
     void failedUpgradeChangesNothing();
     void scriptShapes_data();
@@ -213,7 +214,10 @@ void TestUpgrade::operatorRowsKept()
                    QStringLiteral("DELETE FROM PartLimit WHERE F_PartCode = '001' AND F_LmtCode = '105'"),
                    QStringLiteral("INSERT INTO PartList (F_Code, F_Name) VALUES ('R1', '仓管')"),
                    QStringLiteral("INSERT INTO PartLimit (F_PartCode, F_LmtCode) VALUES ('R1', '303')"),
+                   QStringLiteral("INSERT INTO PartList (F_Code, F_Name) VALUES ('R2', '设计')"),
                    QStringLiteral("INSERT INTO PartLimit (F_PartCode, F_LmtCode) VALUES ('R2', '201')"),
+                   // A grant left behind by a role deleted long ago.
+                   QStringLiteral("INSERT INTO PartLimit (F_PartCode, F_LmtCode) VALUES ('R9', '303')"),
                    QStringLiteral("DELETE FROM t_code WHERE F_type = 'unit' AND F_name = '米'"),
                    QStringLiteral("UPDATE cfg_grid SET F_Width = 200 WHERE F_name = 'inGoodDeptGL' AND F_FieldName = 'F_GoodName'"),
                    QStringLiteral("DELETE FROM cfg_grid WHERE F_name = 'OutGoodDeptGL'"),
@@ -228,6 +232,7 @@ void TestUpgrade::operatorRowsKept()
     QCOMPARE(scalar(db, grants, {QStringLiteral("001"), QStringLiteral("311")}).toInt(), 1);
     QCOMPARE(scalar(db, grants, {QStringLiteral("R1"), QStringLiteral("311")}).toInt(), 1);
     QCOMPARE(scalar(db, grants, {QStringLiteral("R2"), QStringLiteral("311")}).toInt(), 0);
+    QCOMPARE(scalar(db, grants, {QStringLiteral("R9"), QStringLiteral("311")}).toInt(), 0);
     // A layout the database held no row of comes back whole.
     QCOMPARE(scalar(db, QStringLiteral("select count(*) from cfg_grid where F_name = 'OutGoodDeptGL'")).toInt(), layoutRows);
     QCOMPARE(r.rowsAdded, 3 + layoutRows);
@@ -244,6 +249,21 @@ void TestUpgrade::operatorRowsKept()
                               ? QStringLiteral("select count(*) from pg_indexes where indexname = 'keep_depotd_mem'")
                               : QStringLiteral("select count(*) from sqlite_master where name = 'keep_depotd_mem'");
     QCOMPARE(scalar(db, index).toInt(), 1);
+}
+
+void TestUpgrade::deletedRoleStaysDeleted()
+{
+    TestDb t;
+    QSqlDatabase db = t.connection();
+    age(t, kDropPermission
+               + QStringList{QStringLiteral("DELETE FROM PartList WHERE F_Code = '001'"),
+                             QStringLiteral("DELETE FROM PartLimit WHERE F_PartCode = '001'")});
+    const data::UpgradeResult r = data::upgradeDatabase(db);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.summary(), QStringLiteral("1 delivered row added")); // the permission alone
+    QCOMPARE(scalar(db, QStringLiteral("select count(*) from PartList where F_Code = '001'")).toInt(), 0);
+    QCOMPARE(scalar(db, QStringLiteral("select count(*) from PartLimit where F_PartCode = '001'")).toInt(), 0);
+    QVERIFY(data::upgradeDatabase(db).upToDate());
 }
 
 void TestUpgrade::failedUpgradeChangesNothing_data()
