@@ -342,9 +342,9 @@ private:
                                    [&](QLatin1StringView t) { return table.compare(t, Qt::CaseInsensitive) == 0; })) {
                 continue;
             } else if (m_schema.identifiesRows(table, columns)) {
-                sql = insert->fromValues ? statement + QStringLiteral(" ON CONFLICT DO NOTHING")
-                                 : seedSelect(table, columns, body, QStringLiteral("true"))
-                                       + QStringLiteral(" ON CONFLICT DO NOTHING");
+                // The VALUES form stays as delivered, so PostgreSQL types its literals by the columns.
+                sql = (insert->fromValues ? insert->text : seedSelect(table, columns, body, QStringLiteral("true")))
+                      + QStringLiteral(" ON CONFLICT DO NOTHING");
             } else if (const RowScope *scope = rowScope(table)) {
                 const qsizetype column = columnIndex(columns, scope->column);
                 if (column < 0) {

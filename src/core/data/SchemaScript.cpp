@@ -164,11 +164,12 @@ std::optional<SeedInsert> parseSeedInsert(const QString &statement)
 {
     static const QRegularExpression insert(
         QStringLiteral("^INSERT\\s+INTO\\s+(\\w+)\\s*\\(([^)]*)\\)\\s*((VALUES|SELECT)\\b.*)$"), kPattern);
-    const auto m = insert.match(withoutComments(statement).trimmed());
+    const QString text = withoutComments(statement).trimmed();
+    const auto m = insert.match(text);
     if (!m.hasMatch())
         return std::nullopt;
     return SeedInsert{m.captured(1), splitTopLevel(m.captured(2)), m.captured(3),
-                      m.captured(4).compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0};
+                      m.captured(4).compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0, text};
 }
 
 bool ColumnDef::addableInPlace() const

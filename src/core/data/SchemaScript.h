@@ -56,6 +56,7 @@ struct SeedInsert
     QStringList columns;
     QString body; // from VALUES or SELECT on
     bool fromValues = false;
+    QString text; // the whole statement, without comments
 };
 std::optional<SeedInsert> parseSeedInsert(const QString &statement);
 

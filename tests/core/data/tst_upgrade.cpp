@@ -139,6 +139,8 @@ private slots:
     void scriptShapes();
     void indexTextComparison_data();
     void indexTextComparison();
+    void seedInsertShapes_data();
+    void seedInsertShapes();
 };
 
 void TestUpgrade::upgradeMatchesFreshInstall_data()
@@ -375,6 +377,33 @@ void TestUpgrade::indexTextComparison()
     QFETCH(bool, same);
     const QString delivered = QStringLiteral("CREATE UNIQUE INDEX ux_a ON t (a, lower(b)) WHERE a <> 'X'");
     QCOMPARE(data::normalisedSql(stored) == data::normalisedSql(delivered), same);
+}
+
+void TestUpgrade::seedInsertShapes_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("parsed"); // table|columns|VALUES or SELECT|text; empty: not an insert it handles
+    QTest::newRow("values with a comment")
+        << QStringLiteral("INSERT INTO Limits (F_Code, F_Name)\n  VALUES ('901', 'a (b), c') -- why")
+        << QStringLiteral("Limits|F_Code,F_Name|VALUES|INSERT INTO Limits (F_Code, F_Name)\n  VALUES ('901', 'a (b), c')");
+    QTest::newRow("select")
+        << QStringLiteral("insert into PartLimit(F_PartCode,F_LmtCode) select distinct F_PartCode, '311' from PartLimit")
+        << QStringLiteral("PartLimit|F_PartCode,F_LmtCode|SELECT|insert into PartLimit(F_PartCode,F_LmtCode) select distinct "
+                          "F_PartCode, '311' from PartLimit");
+    QTest::newRow("no column list") << QStringLiteral("INSERT INTO Limits VALUES ('901', 'a', TRUE)") << QString();
+    QTest::newRow("update") << QStringLiteral("UPDATE Limits SET F_Flag = TRUE") << QString();
+}
+
+void TestUpgrade::seedInsertShapes()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, parsed);
+    const std::optional<data::SeedInsert> insert = data::parseSeedInsert(statement);
+    QCOMPARE(insert ? QStringList{insert->table, insert->columns.join(u','),
+                                  insert->fromValues ? QStringLiteral("VALUES") : QStringLiteral("SELECT"), insert->text}
+                          .join(u'|')
+                    : QString(),
+             parsed);
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)
