@@ -1,5 +1,6 @@
 // Installation step: creates the program's database from the delivered
-// schema and seed. Usage: VelmoraSetup [file-or-postgresql-address]
+// schema and seed, or brings one made by an earlier version up to them.
+// Usage: VelmoraSetup [file-or-postgresql-address]
 #include "data/Connection.h"
 #include "data/DatabaseInstaller.h"
 #include "data/Dialect.h"
@@ -30,11 +31,8 @@ int main(int argc, char *argv[])
     const QString ds = resolveDataSource(args.value(0), app.applicationDirPath());
     const bool postgres = isPostgresAddress(ds);
 
-    if (!postgres && QFileInfo(ds).exists() && QFileInfo(ds).size() > 0) {
-        std::printf("%s already exists; nothing to do.\n", qPrintable(ds));
-        return 0;
-    }
-    if (!postgres)
+    const bool fileExists = !postgres && QFileInfo(ds).exists() && QFileInfo(ds).size() > 0;
+    if (!postgres && !fileExists)
         QDir().mkpath(QFileInfo(ds).absolutePath());
 
     QSqlDatabase db = QSqlDatabase::addDatabase(driverFor(postgres ? Engine::PostgreSQL : Engine::SQLite),
@@ -47,6 +45,21 @@ int main(int argc, char *argv[])
     if (!db.open()) {
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(ds), qPrintable(db.lastError().text()));
         return 1;
+    }
+    if (fileExists || (postgres && isInstalled(db))) {
+        const UpgradeResult u = upgradeDatabase(db);
+        db.close();
+        if (!u.ok) {
+            std::fprintf(stderr, "upgrade of %s failed, nothing was changed: %s\n", qPrintable(ds), qPrintable(u.error));
+            return 1;
+        }
+        for (const QString &note : u.notes)
+            std::fprintf(stderr, "note: %s\n", qPrintable(note));
+        if (u.upToDate())
+            std::printf("%s is up to date.\n", qPrintable(ds));
+        else
+            std::printf("upgraded %s: %s\n", qPrintable(ds), qPrintable(u.summary()));
+        return 0;
     }
     const InstallResult r = installDatabase(db);
     db.close();

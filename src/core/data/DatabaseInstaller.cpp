@@ -35,16 +35,43 @@ QStringList scriptStatements(const QString &resourceName)
     return statements;
 }
 
-InstallResult installDatabase(QSqlDatabase db)
+QStringList schemaStatements(Engine engine)
 {
-    const Engine engine = engineOf(db);
-    const QString schema = engine == Engine::PostgreSQL ? QStringLiteral("schema_postgres.sql")
-                                                        : QStringLiteral("schema_sqlite.sql");
+    return scriptStatements(engine == Engine::PostgreSQL ? QStringLiteral("schema_postgres.sql")
+                                                         : QStringLiteral("schema_sqlite.sql"));
+}
+
+QStringList seedStatements()
+{
     // seed.sql first, then the rows screens deliver for themselves (seed_*.sql).
-    QStringList statements = scriptStatements(schema) + scriptStatements(QStringLiteral("seed.sql"));
-    QStringList extra = QDir(QStringLiteral(":/db")).entryList({QStringLiteral("seed_*.sql")}, QDir::Files, QDir::Name);
+    QStringList statements = scriptStatements(QStringLiteral("seed.sql"));
+    const QStringList extra = QDir(QStringLiteral(":/db")).entryList({QStringLiteral("seed_*.sql")}, QDir::Files, QDir::Name);
     for (const QString &name : extra)
         statements += scriptStatements(name);
+    return statements;
+}
+
+bool setSuperUserEmptyPassword(QSqlDatabase db, QString *error)
+{
+    const QString emptyHash = access::hashPassword(QString());
+    if (emptyHash.isEmpty()) {
+        *error = QStringLiteral("the password hash could not be made");
+        return false;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("update OperList set F_PassWord = ? where F_Code = ?"));
+    q.addBindValue(emptyHash);
+    q.addBindValue(QStringLiteral("000"));
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+InstallResult installDatabase(QSqlDatabase db)
+{
+    const QStringList statements = schemaStatements(engineOf(db)) + seedStatements();
     if (statements.isEmpty())
         return {false, QStringLiteral("the delivered schema is missing")};
 
@@ -56,15 +83,9 @@ InstallResult installDatabase(QSqlDatabase db)
         if (!q.exec(sql))
             return {false, q.lastError().text() + QStringLiteral("\n") + sql};
     }
-    // The super user starts with an empty password, kept as a hash like any other.
-    const QString emptyHash = access::hashPassword(QString());
-    if (emptyHash.isEmpty())
-        return {false, QStringLiteral("the password hash could not be made")};
-    q.prepare(QStringLiteral("update OperList set F_PassWord = ? where F_Code = ?"));
-    q.addBindValue(emptyHash);
-    q.addBindValue(QStringLiteral("000"));
-    if (!q.exec())
-        return {false, q.lastError().text()};
+    QString error;
+    if (!setSuperUserEmptyPassword(db, &error))
+        return {false, error};
     if (!tx.commit())
         return {false, tx.lastError()};
     return {true, {}};

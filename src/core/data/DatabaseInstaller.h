@@ -1,6 +1,8 @@
 #pragma once
+#include "Dialect.h"
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace velmora::data {
 
@@ -14,7 +16,43 @@ struct InstallResult
 // the installation step; the running program never changes the schema.
 InstallResult installDatabase(QSqlDatabase db);
 
+// What an upgrade did, by object name.
+struct UpgradeResult
+{
+    bool ok = false;
+    QString error;
+    QStringList tablesAdded;
+    QStringList columnsAdded;      // "table.column"
+    QStringList indexesAdded;
+    QStringList indexesRecreated;  // definition differed from the delivered one
+    QStringList indexesDropped;    // ix_/ux_ names the schema no longer has
+    int rowsAdded = 0;
+    // Delivered parts left alone, with the reason (not failures).
+    QStringList notes;
+
+    bool upToDate() const;
+    // "2 tables added, 3 indexes added, 1 index dropped"
+    QString summary() const;
+};
+
+// Brings a database made by an earlier version up to the delivered schema in
+// one transaction: adds missing tables, columns and indexes, rebuilds indexes
+// whose definition changed, drops retired ix_/ux_ indexes and adds delivered
+// rows the database lacks without touching rows it has. On failure nothing
+// has changed.
+UpgradeResult upgradeDatabase(QSqlDatabase db);
+
+// True when the database already holds the program's tables.
+bool isInstalled(QSqlDatabase db);
+
 // Statements of a delivered script, split at the ";" that ends a line.
 QStringList scriptStatements(const QString &resourceName);
+// The delivered schema of the engine, and the delivered rows in the order
+// they go in (seed.sql, then the seed_*.sql files by name).
+QStringList schemaStatements(Engine engine);
+QStringList seedStatements();
+// A super user row fresh from the seed gets the empty password, kept as a
+// hash like any other.
+bool setSuperUserEmptyPassword(QSqlDatabase db, QString *error);
 
 } // namespace velmora::data

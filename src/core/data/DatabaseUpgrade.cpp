@@ -1,0 +1,476 @@
+// Upgrade of a database made by an earlier version: the delivered schema and
+// rows are read as data and compared with what the database holds.
+#include "DatabaseInstaller.h"
+#include "Dialect.h"
+#include "SchemaScript.h"
+#include "Transaction.h"
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace velmora::data {
+
+namespace {
+
+// PostgreSQL's own text of an index from "USING" on, with its uniqueness:
+// equal for two indexes that index the same way, whatever their name or table.
+QString postgresShape(const QString &indexdef)
+{
+    const qsizetype using_ = indexdef.indexOf(QLatin1String(" USING "));
+    return (indexdef.startsWith(QLatin1String("CREATE UNIQUE")) ? QStringLiteral("unique") : QString())
+           + indexdef.mid(using_);
+}
+
+struct DbIndex
+{
+    QString name;
+    QString table;
+    QString definition; // SQLite: the CREATE text; PostgreSQL: pg_indexes.indexdef
+};
+
+// Rows of a table without a key of their own cannot be told apart from an
+// operator's rows, so delivered ones go in only where they belong to
+// something the database did not have: a grant for a permission this upgrade
+// adds (to a role that still exists), a layout, import mapping or code-list
+// kind it holds no row of.
+struct RowScope
+{
+    QLatin1StringView table;
+    QLatin1StringView column;
+    QLatin1StringView parentTable; // empty: the groups of the table itself
+    QLatin1StringView parentKey;
+    QLatin1StringView ownerColumn; // when set, rows go in only for an owner that exists
+    QLatin1StringView ownerTable;
+    QLatin1StringView ownerKey;
+};
+
+constexpr RowScope kRowScopes[] = {
+    {QLatin1StringView("PartLimit"), QLatin1StringView("F_LmtCode"), QLatin1StringView("Limits"), QLatin1StringView("F_Code"),
+     QLatin1StringView("F_PartCode"), QLatin1StringView("PartList"), QLatin1StringView("F_Code")},
+    {QLatin1StringView("cfg_grid"), QLatin1StringView("F_name"), {}, {}, {}, {}, {}},
+    {QLatin1StringView("cfg_import"), QLatin1StringView("F_tablename"), {}, {}, {}, {}, {}},
+    {QLatin1StringView("t_code"), QLatin1StringView("F_type"), {}, {}, {}, {}, {}},
+};
+
+// Tables whose delivered rows an operator may delete (the administrators'
+// role): they go in with the table only, a deletion stays a deletion.
+constexpr QLatin1StringView kOperatorDeletable[] = {QLatin1StringView("PartList")};
+
+qsizetype columnIndex(const QStringList &columns, QLatin1StringView name)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString placeholders(qsizetype n)
+{
+    QStringList marks(n, QStringLiteral("?"));
+    return marks.join(u',');
+}
+
+class Upgrade
+{
+public:
+    explicit Upgrade(QSqlDatabase db) : m_db(std::move(db)), m_engine(engineOf(m_db)) {}
+
+    UpgradeResult run()
+    {
+        if (!apply()) {
+            UpgradeResult failure; // rolled back: nothing was added or dropped
+            failure.error = m_result.error;
+            return failure;
+        }
+        m_result.ok = true;
+        return m_result;
+    }
+
+private:
+    bool apply()
+    {
+        m_schema = parseSchema(schemaStatements(m_engine));
+        if (m_schema.tables.isEmpty())
+            return fail(QStringLiteral("the delivered schema is missing"));
+        Transaction tx(m_db);
+        if (!tx.isActive())
+            return fail(tx.lastError());
+        // Two workstations starting at once: the second reads the catalogue
+        // after the first has committed.
+        const QString lock = transactionLockStatement(m_engine);
+        if (!lock.isEmpty() && !exec(lock, {transactionLockKey(QStringLiteral("schema upgrade"))}))
+            return false;
+        if (!readCatalogue() || !addTables() || !addColumns() || !updateIndexes() || !addRows())
+            return false;
+        if (m_result.upToDate()) {
+            tx.rollback(); // undoes the comparison's scratch tables, nothing else
+            return true;
+        }
+        return tx.commit() || fail(tx.lastError());
+    }
+
+    bool fail(const QString &error)
+    {
+        m_result.error = error;
+        return false;
+    }
+
+    bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values = {})
+    {
+        // PostgreSQL prepares no DDL: statements without values run as they are.
+        bool ok = false;
+        if (values.isEmpty()) {
+            ok = q.exec(sql);
+        } else {
+            q.prepare(sql);
+            for (const QVariant &v : values)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+        if (ok)
+            return true;
+        return fail(q.lastError().text() + QStringLiteral("\n") + sql);
+    }
+
+    bool exec(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(m_db);
+        return exec(q, sql, values);
+    }
+
+    bool hasTable(const QString &name) const { return m_tables.contains(name.toLower()); }
+    bool created(const QString &table) const { return m_created.contains(table.toLower()); }
+
+    bool readCatalogue()
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        const bool postgres = m_engine == Engine::PostgreSQL;
+        if (!exec(q, postgres ? QStringLiteral("select tablename from pg_tables where schemaname = current_schema()")
+                              : QStringLiteral("select name from sqlite_master where type = 'table'")))
+            return false;
+        while (q.next())
+            m_tables << q.value(0).toString().toLower();
+        if (!exec(q, postgres ? QStringLiteral("select indexname, tablename, indexdef from pg_indexes "
+                                               "where schemaname = current_schema()")
+                              : QStringLiteral("select name, tbl_name, sql from sqlite_master "
+                                               "where type = 'index' and sql is not null")))
+            return false;
+        while (q.next())
+            m_indexes.insert(q.value(0).toString().toLower(),
+                             DbIndex{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+        q.finish();
+        return true;
+    }
+
+    bool addTables()
+    {
+        for (const TableDef &t : std::as_const(m_schema.tables)) {
+            if (hasTable(t.name))
+                continue;
+            if (!exec(t.statement))
+                return false;
+            m_created << t.name.toLower();
+            m_result.tablesAdded << t.name;
+        }
+        return true;
+    }
+
+    bool addColumns()
+    {
+        for (const TableDef &t : std::as_const(m_schema.tables)) {
+            if (created(t.name))
+                continue;
+            QSqlQuery q(m_db);
+            if (!exec(q, QStringLiteral("select * from %1 limit 0").arg(t.name)))
+                return false;
+            const QSqlRecord present = q.record();
+            q.finish(); // SQLite alters no table a statement still reads
+            for (const ColumnDef &c : t.columns) {
+                if (present.contains(c.name))
+                    continue;
+                if (!c.addableInPlace()) {
+                    m_result.notes << QStringLiteral("column %1.%2 is missing and cannot be added in place: %3")
+                                          .arg(t.name, c.name, c.definition);
+                    continue;
+                }
+                if (!exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, c.definition)))
+                    return false;
+                m_result.columnsAdded << t.name + u'.' + c.name;
+            }
+        }
+        return true;
+    }
+
+    // The server's text for the delivered definition, from an index built on
+    // an empty scratch copy of the table.
+    bool postgresReferenceShape(const IndexDef &index, QString *shape)
+    {
+        const QString scratch = QStringLiteral("velmora_cmp_") + index.table.toLower();
+        if (!m_scratchTables.contains(scratch)) {
+            if (!exec(QStringLiteral("CREATE TEMP TABLE %1 (LIKE %2)").arg(scratch, index.table)))
+                return false;
+            m_scratchTables << scratch;
+        }
+        const QString name = QStringLiteral("velmora_cmp_%1").arg(++m_scratchIndexes);
+        QSqlQuery q(m_db);
+        if (!exec(q, QStringLiteral("CREATE %1INDEX %2 ON pg_temp.%3 %4")
+                         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), name, scratch, index.body))
+            || !exec(q, QStringLiteral("select pg_get_indexdef(to_regclass(?))"), {QStringLiteral("pg_temp.") + name})
+            || !q.next())
+            return false;
+        *shape = postgresShape(q.value(0).toString());
+        return true;
+    }
+
+    bool sameIndex(const IndexDef &index, const DbIndex &present, bool *same)
+    {
+        *same = false;
+        if (index.table.compare(present.table, Qt::CaseInsensitive) != 0)
+            return true;
+        if (m_engine == Engine::SQLite) {
+            *same = normalisedSql(index.statement) == normalisedSql(present.definition);
+            return true;
+        }
+        QString reference;
+        if (!postgresReferenceShape(index, &reference))
+            return false;
+        *same = reference == postgresShape(present.definition);
+        return true;
+    }
+
+    bool updateIndexes()
+    {
+        QSet<QString> delivered;
+        QSet<QString> ourTables;
+        for (const IndexDef &index : std::as_const(m_schema.indexes))
+            delivered << index.name.toLower();
+        for (const TableDef &t : std::as_const(m_schema.tables))
+            ourTables << t.name.toLower();
+
+        QList<DbIndex> retired;
+        for (const DbIndex &present : std::as_const(m_indexes)) {
+            const QString name = present.name.toLower();
+            if ((name.startsWith(QLatin1String("ix_")) || name.startsWith(QLatin1String("ux_")))
+                && ourTables.contains(present.table.toLower()) && !delivered.contains(name))
+                retired << present;
+        }
+        std::sort(retired.begin(), retired.end(), [](const DbIndex &a, const DbIndex &b) { return a.name < b.name; });
+        for (const DbIndex &present : std::as_const(retired)) {
+            if (!exec(QStringLiteral("DROP INDEX %1").arg(present.name)))
+                return false;
+            m_result.indexesDropped << present.name;
+        }
+
+        for (const IndexDef &index : std::as_const(m_schema.indexes)) {
+            const auto it = m_indexes.constFind(index.name.toLower());
+            if (it != m_indexes.cend()) {
+                bool same = false;
+                if (!sameIndex(index, *it, &same))
+                    return false;
+                if (same)
+                    continue;
+                if (!exec(QStringLiteral("DROP INDEX %1").arg(it->name)))
+                    return false;
+                m_result.indexesRecreated << index.name;
+            } else {
+                m_result.indexesAdded << index.name;
+            }
+            if (!exec(index.statement))
+                return false;
+        }
+        for (const QString &scratch : std::as_const(m_scratchTables))
+            if (!exec(QStringLiteral("DROP TABLE pg_temp.%1").arg(scratch)))
+                return false;
+        return true;
+    }
+
+    // Lower-case values of table.column now in the database.
+    bool values(QLatin1StringView table, QLatin1StringView column, QSet<QString> *out)
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!exec(q, QStringLiteral("select distinct lower(%1) from %2").arg(column, table)))
+            return false;
+        out->clear();
+        while (q.next())
+            *out << q.value(0).toString();
+        return true;
+    }
+
+    static const RowScope *rowScope(const QString &table)
+    {
+        for (const RowScope &scope : kRowScopes)
+            if (table.compare(scope.table, Qt::CaseInsensitive) == 0)
+                return &scope;
+        return nullptr;
+    }
+
+    bool addRows()
+    {
+        // What the scoped tables held before any delivered row went in.
+        QHash<QString, QSet<QString>> before;
+        for (const RowScope &scope : kRowScopes) {
+            const QLatin1StringView source = scope.parentTable.isEmpty() ? scope.table : scope.parentTable;
+            const QLatin1StringView column = scope.parentTable.isEmpty() ? scope.column : scope.parentKey;
+            if (!created(scope.table) && hasTable(source) && !values(source, column, &before[scope.table.toString()]))
+                return false;
+        }
+        QSqlQuery q(m_db);
+        if (!exec(q, QStringLiteral("select count(*) from OperList where F_Code = ?"), {QStringLiteral("000")}) || !q.next())
+            return false;
+        const bool superUserMissing = q.value(0).toInt() == 0;
+
+        for (const QString &statement : seedStatements()) {
+            const std::optional<SeedInsert> insert = parseSeedInsert(statement);
+            if (!insert) {
+                m_result.notes << QStringLiteral("delivered statement of an unknown shape left out: ")
+                                      + statement.simplified().left(80);
+                continue;
+            }
+            const QString &table = insert->table;
+            const QStringList &columns = insert->columns;
+            const QString &body = insert->body;
+            QString sql;
+            QVariantList bound;
+            if (created(table)) {
+                sql = statement;
+            } else if (std::any_of(std::begin(kOperatorDeletable), std::end(kOperatorDeletable),
+                                   [&](QLatin1StringView t) { return table.compare(t, Qt::CaseInsensitive) == 0; })) {
+                continue;
+            } else if (m_schema.identifiesRows(table, columns)) {
+                // The VALUES form stays as delivered, so PostgreSQL types its literals by the columns.
+                sql = (insert->fromValues ? insert->text : seedSelect(table, columns, body, QStringLiteral("true")))
+                      + QStringLiteral(" ON CONFLICT DO NOTHING");
+            } else if (const RowScope *scope = rowScope(table)) {
+                const qsizetype column = columnIndex(columns, scope->column);
+                if (column < 0) {
+                    m_result.notes << QStringLiteral("delivered rows of %1 without %2 left out: ").arg(table, scope->column)
+                                          + statement.simplified().left(80);
+                    continue;
+                }
+                if (!scopedInsert(*scope, before.value(scope->table.toString()), table, columns, body, column, &sql, &bound))
+                    return false;
+                if (sql.isEmpty())
+                    continue;
+            } else {
+                continue; // the operator's rows, kept as they are
+            }
+            if (!exec(q, sql, bound))
+                return false;
+            m_result.rowsAdded += std::max(0, q.numRowsAffected());
+        }
+
+        if (superUserMissing) {
+            QString error;
+            if (!setSuperUserEmptyPassword(m_db, &error))
+                return fail(error);
+        }
+        return true;
+    }
+
+    // The delivered rows as a named set "seed(c0, c1, ...)", inserted where condition holds.
+    static QString seedSelect(const QString &table, const QStringList &columns, const QString &body,
+                              const QString &condition)
+    {
+        QStringList names;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            names << QStringLiteral("c%1").arg(i);
+        return QStringLiteral("WITH seed(%1) AS (%2) INSERT INTO %3 (%4) SELECT %1 FROM seed WHERE %5")
+            .arg(names.join(u','), body, table, columns.join(u','), condition);
+    }
+
+    bool scopedInsert(const RowScope &scope, const QSet<QString> &before, const QString &table,
+                      const QStringList &columns, const QString &body, qsizetype column, QString *sql,
+                      QVariantList *bound)
+    {
+        QStringList conditions;
+        QSet<QString> keys;
+        if (scope.parentTable.isEmpty()) {
+            keys = before;
+            if (!keys.isEmpty())
+                conditions << QStringLiteral("lower(c%1) not in (%2)").arg(column).arg(placeholders(keys.size()));
+        } else {
+            if (!values(scope.parentTable, scope.parentKey, &keys))
+                return false;
+            keys.subtract(before);
+            if (keys.isEmpty()) {
+                sql->clear();
+                return true;
+            }
+            conditions << QStringLiteral("lower(c%1) in (%2)").arg(column).arg(placeholders(keys.size()));
+        }
+        QStringList sorted(keys.cbegin(), keys.cend());
+        sorted.sort();
+        for (const QString &key : std::as_const(sorted))
+            *bound << key;
+        if (const qsizetype owner = columnIndex(columns, scope.ownerColumn); owner >= 0)
+            conditions << QStringLiteral("exists (select 1 from %1 o where o.%2 = c%3)")
+                              .arg(scope.ownerTable, scope.ownerKey)
+                              .arg(owner);
+        // A row equal to one already there is not added twice.
+        QStringList same;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            same << QStringLiteral("t.%1 = c%2").arg(columns.at(i)).arg(i);
+        conditions << QStringLiteral("not exists (select 1 from %1 t where %2)").arg(table, same.join(QLatin1String(" and ")));
+        *sql = seedSelect(table, columns, body, conditions.join(QLatin1String(" and ")));
+        return true;
+    }
+
+    QSqlDatabase m_db;
+    Engine m_engine;
+    SchemaScript m_schema;
+    UpgradeResult m_result;
+    QSet<QString> m_tables;           // lower case, as found
+    QHash<QString, DbIndex> m_indexes; // by lower-case name, as found
+    QSet<QString> m_created;          // lower case
+    QStringList m_scratchTables;
+    int m_scratchIndexes = 0;
+};
+
+QString counted(qsizetype n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+} // namespace
+
+bool UpgradeResult::upToDate() const
+{
+    return tablesAdded.isEmpty() && columnsAdded.isEmpty() && indexesAdded.isEmpty() && indexesRecreated.isEmpty()
+           && indexesDropped.isEmpty() && rowsAdded == 0;
+}
+
+QString UpgradeResult::summary() const
+{
+    QStringList parts;
+    if (!tablesAdded.isEmpty())
+        parts << counted(tablesAdded.size(), "table added", "tables added");
+    if (!columnsAdded.isEmpty())
+        parts << counted(columnsAdded.size(), "column added", "columns added");
+    if (!indexesAdded.isEmpty())
+        parts << counted(indexesAdded.size(), "index added", "indexes added");
+    if (!indexesRecreated.isEmpty())
+        parts << counted(indexesRecreated.size(), "index rebuilt", "indexes rebuilt");
+    if (!indexesDropped.isEmpty())
+        parts << counted(indexesDropped.size(), "index dropped", "indexes dropped");
+    if (rowsAdded > 0)
+        parts << counted(rowsAdded, "delivered row added", "delivered rows added");
+    return parts.join(QLatin1String(", "));
+}
+
+UpgradeResult upgradeDatabase(QSqlDatabase db)
+{
+    return Upgrade(std::move(db)).run();
+}
+
+bool isInstalled(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("select 1 from SysInfo where 1 = 0"));
+}
+
+} // namespace velmora::data

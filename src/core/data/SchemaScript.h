@@ -1,0 +1,70 @@
+#pragma once
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace velmora::data {
+
+// The delivered schema read as data, to compare with what a database holds.
+struct ColumnDef
+{
+    QString name;
+    QString definition;
+
+    // Whether both engines add the column to a table in place: no key,
+    // identity or reference, NOT NULL only with a default.
+    bool addableInPlace() const;
+};
+
+struct TableDef
+{
+    QString name;
+    QString statement;
+    QList<ColumnDef> columns;
+    QList<QSet<QString>> keys; // lower-case column sets that identify a row
+};
+
+struct IndexDef
+{
+    QString name;
+    QString table;
+    QString statement;
+    bool unique = false;
+    QString body; // "(columns) [WHERE ...]"
+};
+
+struct SchemaScript
+{
+    QList<TableDef> tables;
+    QList<IndexDef> indexes;
+
+    const TableDef *table(const QString &name) const;
+    // True when the table has a key among columns, so a row given them can
+    // be told apart from every other.
+    bool identifiesRows(const QString &table, const QStringList &columns) const;
+};
+
+// CREATE TABLE and CREATE [UNIQUE] INDEX statements; others are passed over.
+SchemaScript parseSchema(const QStringList &statements);
+
+// One delivered "INSERT INTO t (columns) VALUES ... | SELECT ..." statement.
+struct SeedInsert
+{
+    QString table;
+    QStringList columns;
+    QString body; // from VALUES or SELECT on
+    bool fromValues = false;
+    QString text; // the whole statement, without comments
+};
+std::optional<SeedInsert> parseSeedInsert(const QString &statement);
+
+// Splits at the commas outside parentheses and quotes.
+QStringList splitTopLevel(const QString &text);
+
+// Statement text as SQLite keeps it, reduced to what defines the object: no
+// comments, no case outside quotes, one space where spacing matters.
+QString normalisedSql(const QString &sql);
+
+} // namespace velmora::data
