@@ -399,11 +399,12 @@ void TestUpgrade::seedInsertShapes()
     QFETCH(QString, statement);
     QFETCH(QString, parsed);
     const std::optional<data::SeedInsert> insert = data::parseSeedInsert(statement);
-    QCOMPARE(insert ? QStringList{insert->table, insert->columns.join(u','),
-                                  insert->fromValues ? QStringLiteral("VALUES") : QStringLiteral("SELECT"), insert->text}
-                          .join(u'|')
-                    : QString(),
-             parsed);
+    const QString read = insert ? QStringList{insert->table, insert->columns.join(u','),
+                                              insert->fromValues ? QStringLiteral("VALUES") : QStringLiteral("SELECT"),
+                                              insert->text}
+                                      .join(u'|')
+                                : QString();
+    QCOMPARE(read, parsed);
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)
