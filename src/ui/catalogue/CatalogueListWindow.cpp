@@ -258,7 +258,8 @@ void CatalogueListWindow::setSidePanel(QWidget *panel)
     m_side = panel;
     m_split->insertWidget(0, panel);
     m_split->setStretchFactor(0, 0);
-    m_split->setSizes({190, 800});
+    // A narrow panel (a short list) gets only its own width, no empty strip.
+    m_split->setSizes({qMin(190, panel->maximumWidth()), 800});
 }
 
 QString CatalogueListWindow::selectedCategoryPath() const
