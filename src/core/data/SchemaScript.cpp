@@ -91,7 +91,7 @@ QStringList splitTopLevel(const QString &text)
 SchemaScript parseSchema(const QStringList &statements)
 {
     static const QRegularExpression createTable(
-        QStringLiteral("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)\\s*(\\(.*)$"), kPattern);
+        QStringLiteral("^CREATE\\s+(?:UNLOGGED\\s+)?TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)\\s*(\\(.*)$"), kPattern);
     static const QRegularExpression createIndex(
         QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)\\s+ON\\s+(\\w+)\\s*(\\(.*)$"),
         kPattern);
