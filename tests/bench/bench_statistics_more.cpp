@@ -18,20 +18,9 @@
 using namespace velmora;
 using namespace velmora::statistics;
 
-namespace {
+using bench::medianMillis;
 
-double medianMillis(int runs, const std::function<void()> &call)
-{
-    QList<qint64> times;
-    QElapsedTimer t;
-    for (int i = 0; i < runs; ++i) {
-        t.start();
-        call();
-        times << t.nsecsElapsed();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2] / 1e6;
-}
+namespace {
 
 double joinMillis = 0;
 double fetchMillis = 0;

@@ -4,7 +4,6 @@
 // its header that any set-based figure over the history has to beat; and
 // starting a stored count of all materials.
 // Run: VELMORA_TEST_DB=sqlite|pg ./bench_stocktaking [lines]
-#include "BenchTiming.h"
 #include "BillDataGenerator.h"
 #include "TestDb.h"
 #include "stocktaking/StockTaking.h"

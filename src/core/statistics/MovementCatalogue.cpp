@@ -116,12 +116,13 @@ QList<StatisticsDescription> movementDescriptions()
         StatisticsDescription s = described(ledgerDescription(kind), Family::Ledger, true, QStringLiteral("发生日期："));
         s.filters << check("chkZero", "zero", QStringLiteral("显示零发生"));
         s.progressSteps = kLedgerSteps;
-        s.statements = [kind](const RunContext &c) {
-            return ledgerStatements(c.engine, kind, {*c.values, c.values->check(QStringLiteral("chkZero"))}, c.session);
+        const auto filterOf = [](const RunContext &c) {
+            return LedgerFilter{*c.values, c.values->check(QStringLiteral("chkZero"))};
         };
-        s.result = [kind](const RunContext &c) {
-            return ledgerResult(c.engine, kind, {*c.values, c.values->check(QStringLiteral("chkZero"))}, c.session);
+        s.statements = [kind, filterOf](const RunContext &c) {
+            return ledgerStatements(c.engine, kind, filterOf(c), c.session);
         };
+        s.result = [kind, filterOf](const RunContext &c) { return ledgerResult(c.engine, kind, filterOf(c), c.session); };
         all << s;
     }
     for (StockKind kind : {StockKind::Goods, StockKind::Products}) {
