@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "bills/BillKinds.h"
 #include "data/Dialect.h"
+#include "data/RowReader.h"
 #include <QHash>
 #include <QSet>
 #include <QCryptographicHash>
@@ -451,6 +452,19 @@ double medianMillis(int runs, const std::function<void()> &call)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2] / 1e6;
+}
+
+double readJoinMillis(QSqlDatabase db, int runs, int *rows)
+{
+    return medianMillis(runs, [&] {
+        data::RowSet read;
+        data::readRows(db,
+                       QStringLiteral("select m.F_Flag, m.F_MakeDate, d.F_GoodCode, d.F_Amount, d.F_TotalPrice "
+                                      "from depotD d join depotM m on d.F_Code = m.F_Code"),
+                       {}, read);
+        if (rows)
+            *rows = read.rowCount();
+    });
 }
 
 } // namespace velmora::bench

@@ -42,4 +42,9 @@ BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec = {});
 // Median wall time of runs calls, in milliseconds, after one warm-up call.
 double medianMillis(int runs, const std::function<void()> &call);
 
+// The baseline of the list and statistics benchmarks: the plain header/line
+// join over every bill line, every row read into memory the way the lists
+// read theirs (median of runs). rows, when given, gets the number read.
+double readJoinMillis(QSqlDatabase db, int runs, int *rows = nullptr);
+
 } // namespace velmora::bench

@@ -5,6 +5,7 @@
 // Run: VELMORA_TEST_DB=sqlite|pg ./bench_production [lines]
 #include "BillDataGenerator.h"
 #include "TestDb.h"
+#include "data/RowReader.h"
 #include "data/RowSetModel.h"
 #include "production/Launches.h"
 #include "production/Progress.h"
@@ -66,6 +67,8 @@ int main(int argc, char **argv)
                                                 "join depotM m on m.F_Code = d.F_Code"));
     });
     std::printf("%-58s %10.1f ms\n", "plain header/line join over every bill line (sum)", join);
+    const double joinRead = bench::readJoinMillis(dm.db(), 5);
+    std::printf("%-58s %10.1f ms\n", "plain header/line join, every row read", joinRead);
 
     int shortRows = 0;
     ScratchSession needs(dm, QStringLiteral("tempXQgood"));
@@ -77,8 +80,9 @@ int main(int argc, char **argv)
         rows.open(dm, q.sql, q.binds);
         shortRows = rows.rowCount();
     });
-    std::printf("%-58s %10.1f ms  (%.2fx the join, %d rows)\n", "material requirements, built and read",
-                requirements, requirements / join, shortRows);
+    std::printf("%-58s %10.1f ms  (%.2fx the join, %.2fx the read join, %d rows)\n",
+                "material requirements, built and read", requirements, requirements / join, requirements / joinRead,
+                shortRows);
 
     int progressRows = 0;
     ScratchSession progress(dm, QStringLiteral("tempJDgood"));
@@ -90,8 +94,9 @@ int main(int argc, char **argv)
         rows.open(dm, q.sql, q.binds);
         progressRows = rows.rowCount();
     });
-    std::printf("%-58s %10.1f ms  (%.2fx the join, %d rows)\n", "production progress, built and read", progressTime,
-                progressTime / join, progressRows);
+    std::printf("%-58s %10.1f ms  (%.2fx the join, %.2fx the read join, %d rows)\n",
+                "production progress, built and read", progressTime, progressTime / join, progressTime / joinRead,
+                progressRows);
     const double progressBuild = bench::medianMillis(5, [&] { buildProgress(progress, {}); });
     const double progressRead = bench::medianMillis(5, [&] {
         data::RowSetModel rows;

@@ -4,6 +4,7 @@
 // Run: VELMORA_TEST_DB=sqlite|pg ./bench_statistics [lines]
 #include "BillDataGenerator.h"
 #include "TestDb.h"
+#include "data/RowReader.h"
 #include "data/RowSetModel.h"
 #include "statistics/StatisticsRunner.h"
 #include <QCoreApplication>
@@ -38,15 +39,7 @@ int main(int argc, char **argv)
                               "join depotM m on d.F_Code = m.F_Code"));
         q.next();
     });
-    const double joinRead = medianMillis(3, [&] {
-        QSqlQuery q(dm.db());
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("select m.F_Flag, m.F_MakeDate, d.F_GoodCode, d.F_Amount, d.F_TotalPrice "
-                              "from depotD d join depotM m on d.F_Code = m.F_Code"));
-        double sum = 0;
-        while (q.next())
-            sum += q.value(3).toDouble();
-    });
+    const double joinRead = bench::readJoinMillis(dm.db(), 3);
     std::printf("%-44s %10.1f ms\n", "join, summed in the database", joinSum);
     std::printf("%-44s %10.1f ms\n", "join, every row read", joinRead);
 
@@ -78,9 +71,24 @@ int main(int argc, char **argv)
     for (const statistics::StatisticsDescription &d : statistics::statisticsCatalogue()) {
         data::RowSetModel rows;
         bool ok = true;
-        const double ms = medianMillis(3, [&] { ok = statistics::runStatistic(dm, d, {}, rows).ok && ok; });
-        std::printf("%-22s %-20s %8d rows %10.1f ms  %5.2f x summed join%s\n", qPrintable(d.className),
-                    "all dates", rows.rowCount(), ms, ms / joinSum, ok ? "" : "  FAILED");
+        // Where the time goes: the scratch statements, then the result
+        // statement with the rows read into the model.
+        QElapsedTimer run;
+        QList<double> built;
+        statistics::RunOptions options;
+        options.progress = [&](int done, int total) {
+            if (done == total - 1)
+                built << double(run.nsecsElapsed()) / 1e6;
+        };
+        const double ms = medianMillis(3, [&] {
+            run.start();
+            ok = statistics::runStatistic(dm, d, {}, rows, options).ok && ok;
+        });
+        std::sort(built.begin(), built.end());
+        const double builtMs = built.isEmpty() ? 0.0 : built.at(built.size() / 2);
+        std::printf("%-22s %-20s %8d rows %10.1f ms  %5.2f x summed join  %5.2f x read join  (built %.1f ms)%s\n",
+                    qPrintable(d.className), "all dates", rows.rowCount(), ms, ms / joinSum, ms / joinRead, builtMs,
+                    ok ? "" : "  FAILED");
     }
 
     const QDate last = spec.lastDay;

@@ -63,19 +63,7 @@ int main(int argc, char **argv)
         q.next();
     });
     int joinRows = 0;
-    fetchMillis = medianMillis(runs, [&] {
-        QSqlQuery q(conn);
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("select m.F_code, m.F_MakeDate, m.F_flag, d.F_GoodCode, d.F_GoodName, "
-                              "d.F_amount * m.F_OperFlag, d.F_price, d.F_totalPrice * m.F_OperFlag "
-                              "from depotD d join depotM m on d.F_code = m.F_code"));
-        joinRows = 0;
-        while (q.next()) {
-            for (int i = 0; i < 8; ++i)
-                q.value(i);
-            ++joinRows;
-        }
-    });
+    fetchMillis = bench::readJoinMillis(conn, runs, &joinRows);
     std::printf("%-52s %10.1f ms\n", "join, summed in the database", joinMillis);
     std::printf("%-52s %10.1f ms %9d rows\n", "join, every row read", fetchMillis, joinRows);
 
@@ -85,7 +73,7 @@ int main(int argc, char **argv)
     for (DetailKind kind : detailKinds()) {
         const double ms = medianMillis(runs, [&] { r = runDetail(conn, kind, {}); });
         check(r);
-        report(detailNames[int(kind)], ms, int(r.rows.size()), fetchMillis);
+        report(detailNames[int(kind)], ms, r.rowCount(), fetchMillis);
     }
     FilterValues month;
     month.from = QDate(spec.lastDay.year(), spec.lastDay.month(), 1);
@@ -94,7 +82,7 @@ int main(int argc, char **argv)
         const double ms = medianMillis(runs + 2, [&] { r = runDetail(conn, kind, month); });
         check(r);
         report(qPrintable(QStringLiteral("%1, one month").arg(QString::fromUtf8(detailNames[int(kind)]).section(',', 0, 0))),
-               ms, int(r.rows.size()), joinMillis);
+               ms, r.rowCount(), joinMillis);
     }
 
     LedgerFilter threeYears;
@@ -106,33 +94,33 @@ int main(int argc, char **argv)
         r = runLedger(conn, LedgerKind::Goods, threeYears, [&](int) { ++steps; });
     });
     check(r);
-    report("ledger, all raw materials, three years", ms, int(r.rows.size()), joinMillis);
+    report("ledger, all raw materials, three years", ms, r.rowCount(), joinMillis);
     std::printf("  progress reports per run: %d of %d steps\n", steps, kLedgerSteps);
     LedgerFilter lastMonth;
     lastMonth.values = month;
     ms = medianMillis(runs, [&] { r = runLedger(conn, LedgerKind::Goods, lastMonth); });
     check(r);
-    report("ledger, all raw materials, last month", ms, int(r.rows.size()), joinMillis);
+    report("ledger, all raw materials, last month", ms, r.rowCount(), joinMillis);
     ms = medianMillis(runs, [&] { r = runLedger(conn, LedgerKind::Products, threeYears); });
     check(r);
-    report("ledger, all products, three years", ms, int(r.rows.size()), joinMillis);
+    report("ledger, all products, three years", ms, r.rowCount(), joinMillis);
     LedgerFilter oneItem = threeYears;
     oneItem.values.texts[key::goodCode] = data.popularMaterial;
     ms = medianMillis(runs, [&] { r = runLedger(conn, LedgerKind::Goods, oneItem); });
     check(r);
-    report("ledger, popular raw material, three years", ms, int(r.rows.size()), joinMillis);
+    report("ledger, popular raw material, three years", ms, r.rowCount(), joinMillis);
 
     ms = medianMillis(runs, [&] { r = runCurrentStock(conn, StockKind::Goods, {}); });
     check(r);
-    report("current stock, raw materials", ms, int(r.rows.size()), joinMillis);
+    report("current stock, raw materials", ms, r.rowCount(), joinMillis);
     StockFilter abnormal;
     abnormal.alarm = StockAlarm::Abnormal;
     ms = medianMillis(runs, [&] { r = runCurrentStock(conn, StockKind::Goods, abnormal); });
     check(r);
-    report("current stock, raw materials, abnormal", ms, int(r.rows.size()), joinMillis);
+    report("current stock, raw materials, abnormal", ms, r.rowCount(), joinMillis);
     ms = medianMillis(runs, [&] { r = runCurrentStock(conn, StockKind::Products, {}); });
     check(r);
-    report("current stock, products", ms, int(r.rows.size()), joinMillis);
+    report("current stock, products", ms, r.rowCount(), joinMillis);
 
     const char *periodNames[] = {"day", "ten days", "month"};
     for (AnalysisKind kind : {AnalysisKind::Goods, AnalysisKind::Products}) {
@@ -144,7 +132,7 @@ int main(int argc, char **argv)
             report(qPrintable(QStringLiteral("analysis %1, by %2, all dates")
                                   .arg(kind == AnalysisKind::Goods ? "raw materials" : "products",
                                        periodNames[int(period)])),
-                   ms, int(r.rows.size()), joinMillis);
+                   ms, r.rowCount(), joinMillis);
         }
     }
     return 0;

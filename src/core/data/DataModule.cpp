@@ -1,6 +1,7 @@
 #include "DataModule.h"
 #include "IniFile.h"
 #include "Messages.h"
+#include "RowReader.h"
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -54,6 +55,14 @@ bool DataModule::OpenSql(const QString &sql, QSqlQuery &query, const QVariantLis
     if (run(query, sql, binds))
         return true;
     query.finish();
+    showMessage(QStringLiteral("打开操作失败，请检查数据连接... "), MsgError);
+    return false;
+}
+
+bool DataModule::OpenRows(const QString &sql, RowSet &rows, const QVariantList &binds)
+{
+    if (readRows(m_db, sql, binds, rows))
+        return true;
     showMessage(QStringLiteral("打开操作失败，请检查数据连接... "), MsgError);
     return false;
 }

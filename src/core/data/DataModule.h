@@ -11,6 +11,7 @@
 namespace velmora::data {
 
 class IniFile;
+struct RowSet;
 
 inline const QString sAppTitle = QStringLiteral("Quindar生产管理软件");
 inline const QString sAppVersion = QStringLiteral("v1.85(企业版) ");
@@ -55,6 +56,8 @@ public:
 
     bool ExecSql(const QString &sql, const QVariantList &binds = {});
     bool OpenSql(const QString &sql, QSqlQuery &query, const QVariantList &binds = {});
+    // Every row of a select, read at once; the same message as OpenSql.
+    bool OpenRows(const QString &sql, RowSet &rows, const QVariantList &binds = {});
     QString QueryText(const QString &sql, const QVariantList &binds = {});
     double QueryNumber(const QString &sql, const QVariantList &binds = {});
     int QueryInteger(const QString &sql, const QVariantList &binds = {});

@@ -1,4 +1,5 @@
 #include "RowSetModel.h"
+#include "RowReader.h"
 #include "DataModule.h"
 #include "MetaTypes.h"
 #include "NumberFormat.h"
@@ -15,40 +16,6 @@
 
 namespace velmora::data {
 
-namespace {
-
-// Drivers hand over yes/no and NUMERIC in their own ways; one shape per kind
-// keeps display, sort and sums the same on every engine.
-QVariant normalised(QVariant v, int fieldType)
-{
-    if (v.isNull())
-        return {};
-    if (fieldType == QMetaType::Bool && v.typeId() != QMetaType::Bool)
-        return v.toBool();
-    if (fieldType == QMetaType::Double && v.typeId() == QMetaType::QString)
-        return v.toDouble();
-    return v;
-}
-
-// The type a field's values actually have when the driver reports only text
-// (SQLite for NUMERIC and friends).
-int refinedType(int declared, const QVector<QVariant> &cells, int field, int fieldCount)
-{
-    if (declared != QMetaType::QString && declared != QMetaType::UnknownType)
-        return declared;
-    for (qsizetype i = field; i < cells.size(); i += fieldCount) {
-        const QVariant &v = cells.at(i);
-        if (v.isNull())
-            continue;
-        const int t = v.typeId();
-        if (isNumericType(t) || t == QMetaType::Bool || t == QMetaType::QDate || t == QMetaType::QDateTime)
-            return t;
-        return declared == QMetaType::UnknownType ? t : declared;
-    }
-    return declared;
-}
-
-} // namespace
 
 QVariant RowView::value(const QString &field) const
 {
@@ -60,59 +27,40 @@ RowSetModel::RowSetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 bool RowSetModel::open(DataModule &dm, const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!dm.OpenSql(sql, q, binds)) {
+    RowSet set;
+    if (!dm.OpenRows(sql, set, binds)) {
         clearRows();
         return false;
     }
-    load(q);
+    setDataset(std::move(set));
     return true;
 }
 
 void RowSetModel::load(QSqlQuery &query)
 {
-    const QSqlRecord rec = query.record();
-    const int n = rec.count();
-    QStringList fields;
-    QVector<int> types;
-    fields.reserve(n);
-    types.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        fields << rec.fieldName(i);
-        types << rec.field(i).metaType().id();
-    }
-    QVector<QVariant> cells;
-    if (query.size() > 0)
-        cells.reserve(qsizetype(query.size()) * n);
-    auto readRow = [&] {
-        for (int i = 0; i < n; ++i)
-            cells.append(normalised(query.value(i), types.at(i)));
-    };
-    if (n > 0 && query.isActive()) {
-        if (query.isValid())
-            readRow();
-        while (query.next())
-            readRow();
-    }
-    for (int i = 0; i < n; ++i)
-        types[i] = refinedType(types.at(i), cells, i, n);
-    replaceDataset(fields, types, std::move(cells));
+    RowSet set;
+    readRows(query, set);
+    setDataset(std::move(set));
+}
+
+void RowSetModel::setDataset(RowSet &&set)
+{
+    replaceDataset(set.fields, set.types, std::move(set.cells));
 }
 
 void RowSetModel::setRows(const QStringList &fields, const QList<QVariantList> &rows)
 {
+    RowSet set;
+    set.fields = fields;
     const int n = int(fields.size());
-    QVector<QVariant> cells;
-    cells.reserve(rows.size() * n);
+    set.cells.reserve(rows.size() * n);
     for (const QVariantList &row : rows) {
         for (int i = 0; i < n; ++i)
-            cells.append(i < row.size() && !row.at(i).isNull() ? row.at(i) : QVariant());
+            set.cells.append(i < row.size() && !row.at(i).isNull() ? row.at(i) : QVariant());
     }
-    QVector<int> types(n, int(QMetaType::UnknownType));
-    for (int i = 0; i < n; ++i)
-        types[i] = refinedType(types.at(i), cells, i, n);
-    replaceDataset(fields, types, std::move(cells));
+    set.types = QVector<int>(n, int(QMetaType::UnknownType));
+    refineTypes(set);
+    setDataset(std::move(set));
 }
 
 void RowSetModel::clearRows()

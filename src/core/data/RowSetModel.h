@@ -10,6 +10,7 @@
 namespace velmora::data {
 
 class DataModule;
+struct RowSet;
 
 // Colours a screen gives one cell; an invalid colour keeps the grid's own.
 struct CellStyle
@@ -54,6 +55,7 @@ public:
     // Reads every row the query still holds, the current one included.
     void load(QSqlQuery &query);
     void setRows(const QStringList &fields, const QList<QVariantList> &rows);
+    void setDataset(RowSet &&set);
     void clearRows();
 
     QStringList fieldNames() const { return m_fields; }

@@ -81,9 +81,9 @@ void shapeRows(StatRows &out)
 {
     const int makeDate = out.field(QStringLiteral("F_makeDate"));
     const int date = out.field(QStringLiteral("F_date"));
-    for (QVariantList &row : out.rows) {
-        row[makeDate] = day(row.at(makeDate));
-        row[date] = day(row.at(date));
+    for (int row = 0; row < out.rowCount(); ++row) {
+        out.setValue(row, makeDate, day(out.at(row, makeDate)));
+        out.setValue(row, date, day(out.at(row, date)));
     }
 }
 

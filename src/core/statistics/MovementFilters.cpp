@@ -51,18 +51,10 @@ Statement kindTextColumn(const QString &code, const QString &name, const QList<K
     return s;
 }
 
-int StatRows::field(const QString &name) const
-{
-    for (int i = 0; i < fields.size(); ++i)
-        if (fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 QVariant StatRows::value(int row, const QString &name) const
 {
     const int f = field(name);
-    return f < 0 ? QVariant() : rows.at(row).value(f);
+    return f < 0 ? QVariant() : at(row, f);
 }
 
 namespace {
@@ -94,22 +86,10 @@ bool StatementRun::read(const QString &sql, const QVariantList &binds, StatRows 
 {
     if (failed())
         return false;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!data::DataModule::run(q, sql, binds, &m_error))
+    if (!data::readRows(m_db, sql, binds, out, &m_error))
         return false;
-    const QSqlRecord rec = q.record();
-    out.fields.clear();
-    for (int i = 0; i < rec.count(); ++i)
-        out.fields << spelledAsWritten(sql, rec.fieldName(i));
-    out.rows.clear();
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row << q.value(i);
-        out.rows << row;
-    }
+    for (QString &field : out.fields)
+        field = spelledAsWritten(sql, field);
     out.ok = true;
     return true;
 }

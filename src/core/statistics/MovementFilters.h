@@ -1,4 +1,5 @@
 #pragma once
+#include "data/RowReader.h"
 #include "data/Transaction.h"
 #include "data/Dialect.h"
 #include "data/DialectDates.h"
@@ -86,15 +87,13 @@ void appendDateRange(data::ConditionBuilder &where, const QString &column, const
 void appendBoxes(data::ConditionBuilder &where, const QList<FilterBox> &boxes, const FilterValues &values);
 
 // A finished result, read wholly into memory, or the reason there is none.
-struct StatRows
+struct StatRows : data::RowSet
 {
     bool ok = false;
     QString message;
-    QStringList fields;
-    QList<QVariantList> rows;
 
-    int field(const QString &name) const;
     QVariant value(int row, const QString &name) const;
+    void setValue(int row, int field, const QVariant &v) { cells[qsizetype(row) * fields.size() + field] = v; }
 };
 
 // Reports the step a long run has reached (1 .. its maximum).

@@ -107,9 +107,9 @@ StatRows runPeriodAnalysis(QSqlDatabase db, AnalysisKind kind, const AnalysisFil
     StatRows out = runPlan(db, analysisStatements(cleanup.engine(), kind, filter, session.id()),
                            analysisResult(session.id()), {}, 0);
     const int day = out.field(QStringLiteral("F_TempDate"));
-    for (QVariantList &row : out.rows)
-        if (row.at(day).metaType().id() != QMetaType::QDate)
-            row[day] = QDate::fromString(row.at(day).toString().left(10), Qt::ISODate);
+    for (int row = 0; row < out.rowCount(); ++row)
+        if (out.at(row, day).metaType().id() != QMetaType::QDate)
+            out.setValue(row, day, QDate::fromString(out.at(row, day).toString().left(10), Qt::ISODate));
     return out;
 }
 

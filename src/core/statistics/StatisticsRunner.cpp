@@ -1,4 +1,5 @@
 #include "StatisticsRunner.h"
+#include "data/RowReader.h"
 #include "data/RowSetModel.h"
 #include "data/Transaction.h"
 #include <QSqlError>
@@ -75,10 +76,12 @@ RunResult runStatistic(data::DataModule &dm, const StatisticsDescription &d, con
         if (options.progress)
             options.progress(i + 1, total);
     }
-    if (!exec(q, d.result(c), &error))
-        return failed(rows, error);
-    rows.load(q);
     q.finish();
+    const Statement result = d.result(c);
+    data::RowSet read;
+    if (!data::readRows(dm.db(), result.sql, result.binds, read, &error))
+        return failed(rows, error.isEmpty() ? QStringLiteral("?") : error);
+    rows.setDataset(std::move(read));
     if (options.progress)
         options.progress(total, total);
     RunResult r;

@@ -327,7 +327,7 @@ void StatisticsWindow::runInBackground(const statistics::FilterValues &values)
 void StatisticsWindow::showRows(const statistics::StatRows &result)
 {
     if (result.ok)
-        rows()->setRows(result.fields, result.rows);
+        rows()->setDataset(data::RowSet(result));
     else
         rows()->clearRows();
     finishRun(result.ok, result.message, MsgError);

@@ -3,7 +3,9 @@
 #include "data/IniFile.h"
 #include "data/Messages.h"
 #include "data/NumberFormat.h"
+#include "data/RowReader.h"
 #include "data/Transaction.h"
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +22,7 @@ private slots:
     void queryHelpersGiveNeutralResults();
     void quotedFilterTextIsJustText();
     void failingStatementShowsItsMessageOnce();
+    void rowsReadAtOnceAreTheDriversRows();
     void fillComboSkipsBlanksAndKeepsOrder();
     void transactionRollsBackUnlessCommitted();
     void secondConnectionWaitsInsteadOfFailing();
@@ -92,6 +95,70 @@ void TstDataModule::failingStatementShowsItsMessageOnce()
     QCOMPARE(messages.texts(), (QStringList{"操作失败，请检查数据连接... ", "操作失败，请检查数据连接... ",
                                              "打开操作失败，请检查数据连接... "}));
     QCOMPARE(messages.shown().first().kind, int(MsgError));
+}
+
+// The list reader steps the engine itself; what it hands over must be what
+// the driver gives, value type by value type.
+void TstDataModule::rowsReadAtOnceAreTheDriversRows()
+{
+    test::TestDb db;
+    DataModule &dm = db.dm();
+    QSqlQuery create(db.connection());
+    QVERIFY2(create.exec("create table rr_probe (F_id INTEGER, F_flag BOOLEAN, F_day DATE, F_num NUMERIC(12,4), "
+                         "F_real REAL, F_text TEXT)"),
+             qPrintable(create.lastError().text()));
+    const QVariant nullText(QMetaType::fromType<QString>());
+    const QList<QVariantList> rows{{1, true, QDate(2026, 1, 31), 12.5, 0.25, QStringLiteral("钢材 Φ12")},
+                                   {2, false, QVariant(QMetaType::fromType<QDate>()), QVariant(), 3.0, QString("")},
+                                   {3, QVariant(), QDate(2024, 2, 29), -1, QVariant(), nullText}};
+    for (const QVariantList &row : rows)
+        QVERIFY(dm.ExecSql("insert into rr_probe values (?, ?, ?, ?, ?, ?)", row));
+
+    const QList<QPair<QString, QVariantList>> cases{
+        {"select * from rr_probe order by F_id", {}},
+        {"select p.F_text, p.F_id, p.F_day from rr_probe p where p.F_day >= ? order by 2", {QDate(2025, 1, 1)}},
+        {"select count(*) as n, sum(F_real), max(F_text), null as blank, case when F_flag then 'y' end as yn, "
+         "min(F_num) from rr_probe group by F_flag order by 1, 5",
+         {}},
+        {"select F_id from rr_probe where F_text = ? or F_id = ? or F_real > ? or F_flag = ? order by 1",
+         {QStringLiteral("钢材 Φ12"), qlonglong(3), 2.5, false}},
+        {"select F_id from rr_probe where F_text = ? or F_id = ?", {nullText, 2}},
+        {"select F_id, F_text from rr_probe where 1 = 0", {}}};
+    for (const auto &[sql, binds] : cases) {
+        RowSet fast;
+        QString error;
+        QVERIFY2(readRows(db.connection(), sql, binds, fast, &error), qPrintable(error));
+        QSqlQuery q(db.connection());
+        q.setForwardOnly(true);
+        QVERIFY(DataModule::run(q, sql, binds));
+        RowSet driver;
+        readRows(q, driver);
+        QCOMPARE(fast.fields, driver.fields);
+        QCOMPARE(fast.types, driver.types);
+        QCOMPARE(fast.cells.size(), driver.cells.size());
+        for (qsizetype i = 0; i < fast.cells.size(); ++i) {
+            QCOMPARE(fast.cells.at(i).typeId(), driver.cells.at(i).typeId());
+            QCOMPARE(fast.cells.at(i), driver.cells.at(i));
+        }
+    }
+
+    // A statement refused at once, and one that fails while its rows are read.
+    const QString failsWhileRead = db.engine() == Engine::SQLite
+        ? QStringLiteral("select abs(F_id - 9223372036854775807 - 3) from rr_probe")
+        : QStringLiteral("select 1 / (F_id - 2) from rr_probe");
+    for (const QString &sql : {QStringLiteral("select x from no_such_table"), failsWhileRead}) {
+        RowSet out;
+        out.fields << "old";
+        QString error;
+        QVERIFY(!readRows(db.connection(), sql, {}, out, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(out.fields.isEmpty());
+        QCOMPARE(out.rowCount(), 0);
+    }
+    ScopedMessageResponder messages;
+    RowSet none;
+    QVERIFY(!dm.OpenRows("select x from no_such_table", none));
+    QCOMPARE(messages.texts(), QStringList{"打开操作失败，请检查数据连接... "});
 }
 
 void TstDataModule::fillComboSkipsBlanksAndKeepsOrder()

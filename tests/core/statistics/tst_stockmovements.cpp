@@ -59,7 +59,7 @@ QVariant withTime(const test::TestDb &db, QDate day)
 QList<int> rowsOf(const StatRows &r, const QString &field, const QVariant &value)
 {
     QList<int> out;
-    for (int i = 0; i < r.rows.size(); ++i)
+    for (int i = 0; i < r.rowCount(); ++i)
         if (r.value(i, field) == value)
             out << i;
     return out;
@@ -68,7 +68,7 @@ QList<int> rowsOf(const StatRows &r, const QString &field, const QVariant &value
 double sumOf(const StatRows &r, const QString &field)
 {
     double s = 0;
-    for (int i = 0; i < r.rows.size(); ++i)
+    for (int i = 0; i < r.rowCount(); ++i)
         s += r.value(i, field).toDouble();
     return s;
 }
@@ -115,7 +115,7 @@ void TestStockMovements::detailCountsTheEndDayAndNoHeaderlessLine()
     f.to = QDate(2026, 3, 31);
     const StatRows r = runDetail(db.connection(), DetailKind::CaiGou, f);
     QVERIFY2(r.ok, qPrintable(r.message));
-    QCOMPARE(r.rows.size(), 2);
+    QCOMPARE(r.rowCount(), 2);
     QCOMPARE(r.value(0, "F_code").toString(), QString("I1"));
     QCOMPARE(r.value(0, "F_amount").toDouble(), -2.0);
     QCOMPARE(r.value(0, "F_price").toDouble(), 3.0);
@@ -125,7 +125,7 @@ void TestStockMovements::detailCountsTheEndDayAndNoHeaderlessLine()
     QCOMPARE(sumOf(r, "F_amount"), 3.0);
 
     f = {};
-    QCOMPARE(runDetail(db.connection(), DetailKind::CaiGou, f).rows.size(), 3);
+    QCOMPARE(runDetail(db.connection(), DetailKind::CaiGou, f).rowCount(), 3);
 }
 
 void TestStockMovements::detailRequisitionPairsEachProductLine()
@@ -137,7 +137,7 @@ void TestStockMovements::detailRequisitionPairsEachProductLine()
     addBill(dm, "T1", 2, QDate(2026, 5, 3), {{"P1", 1, 0, 1}, {"A", 1, 1}});
     const StatRows r = runDetail(db.connection(), DetailKind::Lingyong, {});
     QVERIFY2(r.ok, qPrintable(r.message));
-    QCOMPARE(r.rows.size(), 3);
+    QCOMPARE(r.rowCount(), 3);
     QCOMPARE(rowsOf(r, "F_code", "L1").size(), 2);
     QCOMPARE(sumOf(r, "F_amount"), 7.0);
     QCOMPARE(r.value(2, "F_amount").toDouble(), -1.0);
@@ -157,10 +157,10 @@ void TestStockMovements::filterTextIsNeverStatementText()
     f.texts[key::goodCode] = "A'";
     const StatRows detail = runDetail(db.connection(), DetailKind::CaiGou, f);
     QVERIFY2(detail.ok, qPrintable(detail.message));
-    QCOMPARE(detail.rows.size(), 1);
+    QCOMPARE(detail.rowCount(), 1);
     const StatRows ledger = runLedger(db.connection(), LedgerKind::Goods, {f, false});
     QVERIFY2(ledger.ok, qPrintable(ledger.message));
-    QCOMPARE(ledger.rows.size(), 4);
+    QCOMPARE(ledger.rowCount(), 4);
 }
 
 void TestStockMovements::ledgerOpeningPlusMovementsIsClosing()
@@ -199,7 +199,7 @@ void TestStockMovements::ledgerOpeningPlusMovementsIsClosing()
     for (const Expect &e : expected) {
         double opening = 0, closing = 0, openingMoney = 0, closingMoney = 0, moves = 0, movesMoney = 0;
         int count = 0;
-        for (int i = 0; i < r.rows.size(); ++i) {
+        for (int i = 0; i < r.rowCount(); ++i) {
             if (r.value(i, "F_goodCode") != e.code)
                 continue;
             const int type = r.value(i, "F_type").toInt();
@@ -261,9 +261,9 @@ void TestStockMovements::ledgerZeroItemsOnlyWhenAsked()
 {
     test::TestDb db;
     addGood(db.dm(), "Z", 0);
-    QCOMPARE(runLedger(db.connection(), LedgerKind::Goods, {}).rows.size(), 0);
+    QCOMPARE(runLedger(db.connection(), LedgerKind::Goods, {}).rowCount(), 0);
     const StatRows r = runLedger(db.connection(), LedgerKind::Goods, {{}, true});
-    QCOMPARE(r.rows.size(), 3);
+    QCOMPARE(r.rowCount(), 3);
     QCOMPARE(r.value(0, "F_typeName").toString(), QString("期初结存"));
     QCOMPARE(r.value(1, "F_typeName").toString(), QString("期末结存"));
     QCOMPARE(r.value(2, "F_type").toInt(), kLedgerSeparator);
@@ -291,8 +291,8 @@ void TestStockMovements::ledgerRunsAtOnceKeepTheirOwnRows()
     });
     QVERIFY2(first.ok, qPrintable(first.message));
     QVERIFY2(fromSecond.ok, qPrintable(fromSecond.message));
-    QCOMPARE(first.rows, aloneA.rows);
-    QCOMPARE(fromSecond.rows, aloneAll.rows);
+    QCOMPARE(first.cells, aloneA.cells);
+    QCOMPARE(fromSecond.cells, aloneAll.cells);
     QCOMPARE(scratchRows(dm, "tempDepot"), 0);
 }
 
@@ -351,7 +351,7 @@ void TestStockMovements::currentStockAlarmPerItemCode()
     const StatRows r = runCurrentStock(db.connection(), StockKind::Goods, f);
     QVERIFY2(r.ok, qPrintable(r.message));
     QStringList codes;
-    for (int i = 0; i < r.rows.size(); ++i)
+    for (int i = 0; i < r.rowCount(); ++i)
         codes << r.value(i, "F_code").toString();
     QCOMPARE(codes, kept);
 }
@@ -392,7 +392,7 @@ void TestStockMovements::analysisBuckets()
     QVERIFY2(r.ok, qPrintable(r.message));
     QStringList gotDays;
     QList<double> gotAmounts;
-    for (int i = 0; i < r.rows.size(); ++i) {
+    for (int i = 0; i < r.rowCount(); ++i) {
         gotDays << r.value(i, "F_MakeDate").toString();
         gotAmounts << r.value(i, "F_Amount").toDouble();
         QCOMPARE(r.value(i, "F_totalPrice").toDouble(), 2 * gotAmounts.last());
@@ -412,12 +412,12 @@ void TestStockMovements::analysisDirectionOut()
     addBill(dm, "I2", -3, QDate(2026, 1, 4), {{"P", 2, 1}});
     AnalysisFilter f;
     StatRows r = runPeriodAnalysis(db.connection(), AnalysisKind::Products, f);
-    QCOMPARE(r.rows.size(), 2);
+    QCOMPARE(r.rowCount(), 2);
     QCOMPARE(r.value(0, "F_Amount").toDouble(), 0.0);
     f.direction = Direction::Out;
     f.values.to = QDate(2026, 1, 3);
     r = runPeriodAnalysis(db.connection(), AnalysisKind::Products, f);
-    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rowCount(), 1);
     QCOMPARE(r.value(0, "F_Amount").toDouble(), -5.0);
 }
 
@@ -464,8 +464,8 @@ void TestStockMovements::catalogueRunsTheSameStatements()
         own = runCurrentStock(db.connection(), StockKind::Goods, {values, StockAlarm::BelowLower});
     else
         own = runPeriodAnalysis(db.connection(), AnalysisKind::Goods, {values, Period::Month, Direction::Both});
-    QVERIFY(own.rows.size() > 0);
-    QCOMPARE(rows.rowCount(), own.rows.size());
+    QVERIFY(own.rowCount() > 0);
+    QCOMPARE(rows.rowCount(), own.rowCount());
     for (int i = 0; i < rows.rowCount(); ++i) {
         QCOMPARE(rows.value(i, field).toDouble(), own.value(i, field).toDouble());
         // Blank cells too: a balance row shows no date in either.
