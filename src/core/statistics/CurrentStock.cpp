@@ -106,10 +106,14 @@ QList<Statement> stockStatements(data::Engine engine, StockKind kind, const Stoc
     // the bill lines: the average price (0 at stock 0) and the item's limits
     // from its catalogue row. Raw materials count the material lines of
     // catalogued items only; products every product line of their kinds.
+    // The lines are summed per description first; whether their item is
+    // catalogued depends on the code alone, so it is asked once per group.
     const QString columns = stockColumns(kind);
-    const QString lineAddr = goods ? QStringLiteral("d.F_address, ") : QString();
-    QString lineWhere;
-    QVariantList lineBinds;
+    const QString lineAddr = goods ? QStringLiteral(", d.F_address") : QString();
+    const QString lineWhere = goods ? QStringLiteral("m.F_flag in (1, -1, 2, -2) and coalesce(d.F_flag, 0) <> 1")
+                                    : QStringLiteral("m.F_flag in (3, -3, 5, -5)");
+    QString lineHaving;
+    QVariantList lineHavingBinds;
     if (goods) {
         QList<FilterBox> itemBoxes = desc.boxes.mid(0, 4);
         for (FilterBox &b : itemBoxes)
@@ -117,12 +121,9 @@ QList<Statement> stockStatements(data::Engine engine, StockKind kind, const Stoc
         data::ConditionBuilder item(engine);
         item.add(QStringLiteral("c.F_flag = ?"), {false});
         appendBoxes(item, itemBoxes, filter.values);
-        lineWhere = QStringLiteral("m.F_flag in (1, -1, 2, -2) and coalesce(d.F_flag, 0) <> 1 and "
-                                   "exists (select 1 from t_goods c where c.F_code = d.F_GoodCode and %1)")
-                        .arg(item.sql());
-        lineBinds << item.binds();
-    } else {
-        lineWhere = QStringLiteral("m.F_flag in (3, -3, 5, -5)");
+        lineHaving = QStringLiteral(" having exists (select 1 from t_goods c where c.F_code = d.F_GoodCode and %1)")
+                         .arg(item.sql());
+        lineHavingBinds << item.binds();
     }
     const QString upper = goods ? QStringLiteral("F_Hdepot") : QStringLiteral("F_deptUp");
     const QString lower = goods ? QStringLiteral("F_Ddepot") : QStringLiteral("F_deptDown");
@@ -130,11 +131,13 @@ QList<Statement> stockStatements(data::Engine engine, StockKind kind, const Stoc
                               .arg(goods ? QStringLiteral(", F_address") : QString());
     const QString sources =
         QStringLiteral("select %1 from %2 where F_flag = ?").arg(columns, catalogue) + catalogueTail.andClause()
-        + QStringLiteral(" union all select d.F_GoodCode, d.F_GoodName, d.F_type, d.F_spec, d.F_unit, %1"
-                         "d.F_amount * m.F_OperFlag, d.F_price, d.F_totalPrice * m.F_OperFlag "
+        + QStringLiteral(" union all select d.F_GoodCode, d.F_GoodName, d.F_type, d.F_spec, d.F_unit%1, "
+                         "sum(d.F_amount * m.F_OperFlag), 0, sum(d.F_totalPrice * m.F_OperFlag) "
                          "from depotM m cross join depotD d where d.F_code = m.F_code and %2")
               .arg(lineAddr, lineWhere)
-        + lineTail.andClause();
+        + lineTail.andClause()
+        + QStringLiteral("group by d.F_GoodCode, d.F_GoodName, d.F_type, d.F_spec, d.F_unit%1").arg(lineAddr)
+        + lineHaving;
     QList<Statement> work;
     work << Statement{QStringLiteral("insert into %1 (F_Session, %2, F_amount, F_price, F_totalPrice, %3, %4, F_flag) "
                                      "select ?, %2, sum(F_amount), case when abs(sum(F_amount)) < 0.0000001 "
@@ -143,7 +146,7 @@ QList<Statement> stockStatements(data::Engine engine, StockKind kind, const Stoc
                                      "coalesce((select max(g.%6) from %7 g where g.F_code = t.F_code and g.F_code <> ''), 0), 1 "
                                      "from (%8) t group by %2")
                           .arg(table, group, desc.upperField, desc.lowerField, upper, lower, catalogue, sources),
-                      QVariantList{s, false} + catalogueTail.binds() + lineBinds + lineTail.binds()};
+                      QVariantList{s, false} + catalogueTail.binds() + lineTail.binds() + lineHavingBinds};
 
     if (filter.alarm != StockAlarm::All) {
         const QString keep = keeps(filter.alarm)

@@ -316,6 +316,18 @@ void TestStockMovements::currentStockCountsMaterialLinesOnly()
     QCOMPARE(r.value(p, "F_amount").toDouble(), 0.0);
     QCOMPARE(r.value(p, "F_price").toDouble(), 0.0);
     QCOMPARE(scratchRows(dm, "tempXQgood"), 0);
+
+    // A name filter applies to the catalogue rows, the lines and the items
+    // the lines are checked against alike.
+    addGood(dm, "B", 1);
+    addBill(dm, "R2", 1, QDate(2026, 2, 2), {{"B", 2, 3}, {"A", 2, 3}});
+    StockFilter f;
+    f.values.texts[key::goodName] = QStringLiteral("名A");
+    const StatRows only = runCurrentStock(db.connection(), StockKind::Goods, f);
+    QVERIFY2(only.ok, qPrintable(only.message));
+    QCOMPARE(only.rowCount(), 1);
+    QCOMPARE(only.value(0, "F_code").toString(), QStringLiteral("A"));
+    QCOMPARE(only.value(0, "F_amount").toDouble(), 12.0);
 }
 
 void TestStockMovements::currentStockAlarmPerItemCode_data()
