@@ -2,13 +2,10 @@
 #include "DataModule.h"
 #include "MetaTypes.h"
 #include <QDate>
-#include <QDateTime>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTime>
 #include <sqlite3.h>
 #include <memory>
 
@@ -165,9 +162,10 @@ Outcome readSqlite(sqlite3 *handle, const QString &sql, const QVariantList &bind
     const char *tail = nullptr;
     // Statements the engine refuses go the driver's way, so the message is the
     // one every other statement gives.
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &raw, &tail) != SQLITE_OK || !raw)
-        return sqlite3_finalize(raw), Outcome::NotHandled;
+    const int prepared = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &raw, &tail);
     std::unique_ptr<sqlite3_stmt, StatementFree> stmt(raw);
+    if (prepared != SQLITE_OK || !raw)
+        return Outcome::NotHandled;
     if (tail && !QByteArray(tail).trimmed().isEmpty())
         return Outcome::NotHandled;
     if (sqlite3_bind_parameter_count(raw) != binds.size())

@@ -6,8 +6,6 @@
 #include <QBrush>
 #include <QCollator>
 #include <QDateTime>
-#include <QSqlField>
-#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,7 +13,6 @@
 #include <vector>
 
 namespace velmora::data {
-
 
 QVariant RowView::value(const QString &field) const
 {
