@@ -13,11 +13,14 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
+#include "data/SqliteHandle.h"
 #include <QSqlQuery>
 #include <cmath>
 #include <random>
 
 namespace velmora::bench {
+
+using data::sqliteHandle;
 
 namespace {
 
@@ -331,13 +334,6 @@ QString cacheFile(QSqlDatabase db, const BillDataSpec &spec)
                                   .arg(QString::fromLatin1(schema.result().toHex().left(12))));
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.data());
-}
 
 QHash<QString, QString> indexesOf(QSqlDatabase db)
 {

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
+#include "SqliteHandle.h"
 #include <memory>
 
 namespace velmora::data {
@@ -53,15 +54,6 @@ int refinedType(int declared, const QVector<QVariant> &cells, int field, int fie
     return declared;
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    if (engineOf(db) != Engine::SQLite || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.data());
-}
 
 // A bound value is null the way the SQL module sees it: a null string or date
 // binds NULL as well.

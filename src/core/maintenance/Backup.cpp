@@ -15,10 +15,12 @@
 #include <QUuid>
 #include <cstdio>
 #include <sqlite3.h>
+#include "data/SqliteHandle.h"
 
 namespace velmora::maintenance {
 
 using data::Engine;
+using data::sqliteHandle;
 
 namespace {
 const QString kBackupFailed = QStringLiteral("数据备份失败！");
@@ -87,13 +89,6 @@ bool vacuumInto(QSqlDatabase db, const QString &target, QString *error)
     return ok;
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.data());
-}
 
 // A connection of its own, removed again when the object goes.
 class ScopedConnection
