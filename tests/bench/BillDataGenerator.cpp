@@ -148,7 +148,7 @@ private:
         for (int i = 0; i < m_spec.products; ++i) {
             Item it{QStringLiteral("P%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("成品%1").arg(i),
                     QStringLiteral("\\产成品\\系列%1").arg(i % 9), QStringLiteral("型号%1").arg(i % 40),
-                    QStringLiteral("台"), 50 + (i % 311)};
+                    QStringLiteral("台"), double(50 + i % 311)};
             const double opening = between(0, 50);
             products.add({it.code, it.name, it.type, it.spec, it.unit, opening, it.price, opening * it.price, false});
             QList<int> parts;
