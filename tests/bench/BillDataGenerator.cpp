@@ -436,18 +436,25 @@ BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec)
     return data;
 }
 
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 double medianMillis(int runs, const std::function<void()> &call)
 {
     call();
-    QList<qint64> times;
+    QList<double> times;
     QElapsedTimer t;
     for (int i = 0; i < runs; ++i) {
         t.start();
         call();
-        times << t.nsecsElapsed();
+        times << t.nsecsElapsed() / 1e6;
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2] / 1e6;
+    return median(times);
 }
 
 double readJoinMillis(QSqlDatabase db, int runs, int *rows)

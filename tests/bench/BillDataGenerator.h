@@ -39,6 +39,9 @@ struct BillData
 // at the end so the planner knows the sizes.
 BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec = {});
 
+// The middle of the values (the upper one of an even count); 0 for none.
+double median(QList<double> values);
+
 // Median wall time of runs calls, in milliseconds, after one warm-up call.
 double medianMillis(int runs, const std::function<void()> &call);
 

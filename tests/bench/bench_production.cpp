@@ -5,7 +5,6 @@
 // Run: VELMORA_TEST_DB=sqlite|pg ./bench_production [lines]
 #include "BillDataGenerator.h"
 #include "TestDb.h"
-#include "data/RowReader.h"
 #include "data/RowSetModel.h"
 #include "production/Launches.h"
 #include "production/Progress.h"

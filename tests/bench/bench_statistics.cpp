@@ -4,13 +4,11 @@
 // Run: VELMORA_TEST_DB=sqlite|pg ./bench_statistics [lines]
 #include "BillDataGenerator.h"
 #include "TestDb.h"
-#include "data/RowReader.h"
 #include "data/RowSetModel.h"
 #include "statistics/StatisticsRunner.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -84,8 +82,7 @@ int main(int argc, char **argv)
             run.start();
             ok = statistics::runStatistic(dm, d, {}, rows, options).ok && ok;
         });
-        std::sort(built.begin(), built.end());
-        const double builtMs = built.isEmpty() ? 0.0 : built.at(built.size() / 2);
+        const double builtMs = bench::median(built);
         std::printf("%-22s %-20s %8d rows %10.1f ms  %5.2f x summed join  %5.2f x read join  (built %.1f ms)%s\n",
                     qPrintable(d.className), "all dates", rows.rowCount(), ms, ms / joinSum, ms / joinRead, builtMs,
                     ok ? "" : "  FAILED");

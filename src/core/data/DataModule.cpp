@@ -11,6 +11,7 @@ namespace velmora::data {
 namespace {
 DataModule *g_module = nullptr;
 const QString kFailed = QStringLiteral("操作失败，请检查数据连接... ");
+const QString kOpenFailed = QStringLiteral("打开操作失败，请检查数据连接... ");
 } // namespace
 
 DataModule *dmData() { return g_module; }
@@ -55,7 +56,7 @@ bool DataModule::OpenSql(const QString &sql, QSqlQuery &query, const QVariantLis
     if (run(query, sql, binds))
         return true;
     query.finish();
-    showMessage(QStringLiteral("打开操作失败，请检查数据连接... "), MsgError);
+    showMessage(kOpenFailed, MsgError);
     return false;
 }
 
@@ -63,7 +64,7 @@ bool DataModule::OpenRows(const QString &sql, RowSet &rows, const QVariantList &
 {
     if (readRows(m_db, sql, binds, rows))
         return true;
-    showMessage(QStringLiteral("打开操作失败，请检查数据连接... "), MsgError);
+    showMessage(kOpenFailed, MsgError);
     return false;
 }
 

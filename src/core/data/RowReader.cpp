@@ -1,14 +1,13 @@
 #include "RowReader.h"
 #include "DataModule.h"
 #include "MetaTypes.h"
+#include "SqliteHandle.h"
 #include <QDate>
-#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <sqlite3.h>
-#include "SqliteHandle.h"
 #include <memory>
+#include <sqlite3.h>
 
 namespace velmora::data {
 
@@ -53,7 +52,6 @@ int refinedType(int declared, const QVector<QVariant> &cells, int field, int fie
     }
     return declared;
 }
-
 
 // A bound value is null the way the SQL module sees it: a null string or date
 // binds NULL as well.
@@ -170,8 +168,7 @@ Outcome readSqlite(sqlite3 *handle, const QString &sql, const QVariantList &bind
     out = RowSet{};
     int rc = sqlite3_step(raw);
     for (int i = 0; i < n; ++i) {
-        QString name = QString::fromUtf8(sqlite3_column_name(raw, i)).remove(u'"');
-        out.fields << name;
+        out.fields << QString::fromUtf8(sqlite3_column_name(raw, i)).remove(u'"');
         out.types << sqliteFieldType(raw, i, rc == SQLITE_ROW);
     }
     const int *types = out.types.constData();

@@ -18,7 +18,9 @@ struct RowSet
 
     int fieldCount() const { return int(fields.size()); }
     int rowCount() const { return fields.isEmpty() ? 0 : int(cells.size() / fields.size()); }
-    const QVariant &at(int row, int field) const { return cells.at(qsizetype(row) * fields.size() + field); }
+    const QVariant &at(int row, int field) const { return cells.at(cellIndex(row, field)); }
+    void setValue(int row, int field, const QVariant &v) { cells[cellIndex(row, field)] = v; }
+    qsizetype cellIndex(int row, int field) const { return qsizetype(row) * fields.size() + field; }
     int field(const QString &name) const; // any letter case; -1 when absent
 };
 

@@ -33,13 +33,6 @@ bool RowSetModel::open(DataModule &dm, const QString &sql, const QVariantList &b
     return true;
 }
 
-void RowSetModel::load(QSqlQuery &query)
-{
-    RowSet set;
-    readRows(query, set);
-    setDataset(std::move(set));
-}
-
 void RowSetModel::setDataset(RowSet &&set)
 {
     replaceDataset(set.fields, set.types, std::move(set.cells));

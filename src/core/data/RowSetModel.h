@@ -52,8 +52,6 @@ public:
     // Dataset. open() shows the data module's message on failure and leaves
     // the model empty.
     bool open(DataModule &dm, const QString &sql, const QVariantList &binds = {});
-    // Reads every row the query still holds, the current one included.
-    void load(QSqlQuery &query);
     void setRows(const QStringList &fields, const QList<QVariantList> &rows);
     void setDataset(RowSet &&set);
     void clearRows();

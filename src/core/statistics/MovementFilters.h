@@ -93,7 +93,6 @@ struct StatRows : data::RowSet
     QString message;
 
     QVariant value(int row, const QString &name) const;
-    void setValue(int row, int field, const QVariant &v) { cells[qsizetype(row) * fields.size() + field] = v; }
 };
 
 // Reports the step a long run has reached (1 .. its maximum).
