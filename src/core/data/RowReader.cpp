@@ -6,7 +6,10 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 #include <sqlite3.h>
 
 namespace velmora::data {
@@ -140,6 +143,12 @@ QVariant sqliteValue(sqlite3_stmt *stmt, int column, int fieldType)
 
 enum class Outcome { Read, Failed, NotHandled };
 
+struct TextAbove
+{
+    std::string bytes;
+    QVariant value;
+};
+
 struct StatementFree
 {
     void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
@@ -172,9 +181,25 @@ Outcome readSqlite(sqlite3 *handle, const QString &sql, const QVariantList &bind
         out.types << sqliteFieldType(raw, i, rc == SQLITE_ROW);
     }
     const int *types = out.types.constData();
+    // Sorted results repeat a text down a column (an item's name on each of
+    // its rows, a bill's date on each of its lines): such a cell shares the
+    // string above it instead of decoding and allocating its own.
+    std::vector<TextAbove> above(size_t(qMax(n, 0)));
     while (rc == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i)
-            out.cells.append(sqliteValue(raw, i, types[i]));
+        for (int i = 0; i < n; ++i) {
+            if (sqlite3_column_type(raw, i) != SQLITE_TEXT) {
+                out.cells.append(sqliteValue(raw, i, types[i]));
+                continue;
+            }
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(raw, i));
+            const size_t size = size_t(sqlite3_column_bytes(raw, i));
+            TextAbove &a = above[size_t(i)];
+            if (!a.value.isValid() || a.bytes.size() != size || std::memcmp(a.bytes.data(), text, size) != 0) {
+                a.bytes.assign(text, size);
+                a.value = normalised(QString::fromUtf8(text, qsizetype(size)), types[i]);
+            }
+            out.cells.append(a.value);
+        }
         rc = sqlite3_step(raw);
     }
     if (rc != SQLITE_DONE) {
