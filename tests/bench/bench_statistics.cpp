@@ -2,6 +2,7 @@
 // million bill lines, beside the plain header/line join on the same engine
 // in the same run, and a one-month material summary.
 // Run: VELMORA_TEST_DB=sqlite|pg ./bench_statistics [lines]
+//      VELMORA_BENCH_ONLY=TfrmGoodDetailTJ,... times only those windows.
 #include "BillDataGenerator.h"
 #include "TestDb.h"
 #include "data/RowSetModel.h"
@@ -66,7 +67,10 @@ int main(int argc, char **argv)
                         q.exec(QStringLiteral("ROLLBACK"));
                     }));
     }
+    const QStringList only = qEnvironmentVariable("VELMORA_BENCH_ONLY").split(u',', Qt::SkipEmptyParts);
     for (const statistics::StatisticsDescription &d : statistics::statisticsCatalogue()) {
+        if (!only.isEmpty() && !only.contains(d.className))
+            continue;
         data::RowSetModel rows;
         bool ok = true;
         // Where the time goes: the scratch statements, then the result

@@ -121,9 +121,13 @@ QList<Statement> stockStatements(data::Engine engine, StockKind kind, const Stoc
         data::ConditionBuilder item(engine);
         item.add(QStringLiteral("c.F_flag = ?"), {false});
         appendBoxes(item, itemBoxes, filter.values);
-        lineHaving = QStringLiteral(" having exists (select 1 from t_goods c where c.F_code = d.F_GoodCode and %1)")
+        // The code index leaves out empty codes: lines without a code ask
+        // apart, so the others find their item through the index.
+        lineHaving = QStringLiteral(" having exists (select 1 from t_goods c where c.F_code = d.F_GoodCode and "
+                                    "c.F_code <> '' and %1) or (d.F_GoodCode = '' and exists (select 1 from t_goods c "
+                                    "where c.F_code = '' and %1))")
                          .arg(item.sql());
-        lineHavingBinds << item.binds();
+        lineHavingBinds << item.binds() << item.binds();
     }
     const QString upper = goods ? QStringLiteral("F_Hdepot") : QStringLiteral("F_deptUp");
     const QString lower = goods ? QStringLiteral("F_Ddepot") : QStringLiteral("F_deptDown");

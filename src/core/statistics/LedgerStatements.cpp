@@ -76,14 +76,21 @@ QVariant day(const QVariant &v)
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
-// Dates as days whatever the engine hands back.
+// Dates as days whatever the engine hands back; a date like the one above
+// it (a bill's lines, an item's rows) is not parsed again.
 void shapeRows(StatRows &out)
 {
-    const int makeDate = out.field(QStringLiteral("F_makeDate"));
-    const int date = out.field(QStringLiteral("F_date"));
-    for (int row = 0; row < out.rowCount(); ++row) {
-        out.setValue(row, makeDate, day(out.at(row, makeDate)));
-        out.setValue(row, date, day(out.at(row, date)));
+    for (const char *name : {"F_makeDate", "F_date"}) {
+        const int column = out.field(QLatin1String(name));
+        QVariant above, aboveDay;
+        for (int row = 0; row < out.rowCount(); ++row) {
+            const QVariant &v = out.at(row, column);
+            if (v != above) {
+                above = v;
+                aboveDay = day(v);
+            }
+            out.setValue(row, column, aboveDay);
+        }
     }
 }
 
@@ -110,18 +117,13 @@ const QString kSignedTotal = QStringLiteral("d.F_totalPrice * m.F_OperFlag");
 
 } // namespace
 
-QList<Statement> ledgerStatements(data::Engine engine, LedgerKind kind, const LedgerFilter &filter,
-                                  const QString &s)
+Statement ledgerStatement(data::Engine engine, LedgerKind kind, const LedgerFilter &filter)
 {
     const bool goods = kind == LedgerKind::Goods;
     const LedgerDescription &desc = ledgerDescription(kind);
     const QString dp = data::dateParameter(engine);
     const QString catalogue = goods ? QStringLiteral("t_goods") : QStringLiteral("Product");
-    const QString into = QStringLiteral("insert into tempDepot (F_Session, F_goodCode, F_code, F_makeDate, F_type, "
-                                        "F_amount, F_price, F_totalPrice, F_flag, F_date) ");
     const QString lines = ledgerLines(kind);
-    const QString &amount = kSignedAmount;
-    const QString &total = kSignedTotal;
 
     data::ConditionBuilder catalogueTail(engine);
     appendBoxes(catalogueTail, onCatalogue(desc.boxes), filter.values);
@@ -131,79 +133,54 @@ QList<Statement> ledgerStatements(data::Engine engine, LedgerKind kind, const Le
     data::ConditionBuilder lineTail(engine);
     appendBoxes(lineTail, onLines(desc.boxes), filter.values);
 
+    // Movements of the period, one row per bill and item (the header's
+    // columns are the group's own: it is grouped by the header's key); a unit
+    // price of amount over quantity, a single line keeping its own.
+    data::ConditionBuilder within(engine);
+    appendDateRange(within, QStringLiteral("m.F_MakeDate"), filter.values.from, filter.values.to);
+    within.add(lineTail.condition());
+    const QString moves =
+        QStringLiteral("moves as (select d.F_GoodCode as code, m.F_code as bill, %1 as made_on, m.F_flag as kind, "
+                       "m.F_OperFlag * sum(d.F_amount) as qty, case when count(*) = 1 then max(d.F_price) "
+                       "when abs(sum(d.F_amount)) < 0.0000001 then 0 else sum(d.F_totalPrice) / sum(d.F_amount) end "
+                       "as price, m.F_OperFlag * sum(d.F_totalPrice) as money, %2 as written_on")
+            .arg(data::dateOnlyExpression(engine, QStringLiteral("m.F_MakeDate")),
+                 data::dateOnlyExpression(engine, QStringLiteral("m.F_date")))
+        + lines + within.andClause() + QStringLiteral("group by m.F_ID, d.F_GoodCode)");
+    QVariantList binds = within.binds();
+
     // Balances of every item in one pass: the catalogue quantity of items not
     // stopped, plus the movements before the period (opening) and up to its
     // end (closing). Every item with a row gets all three rows: opening,
-    // closing and the separator after its block; a balance's price is its
-    // average, 0 when its quantity is 0.
+    // closing and the separator after its block.
     QString sources = QStringLiteral("select F_code as code, F_amount as oa, F_totalPrice as ot, F_amount as ca, "
                                      "F_totalPrice as ct from %1 where F_flag = ?")
                           .arg(catalogue)
         + catalogueShown.andClause();
-    QVariantList sourceBinds = QVariantList{false} + catalogueShown.binds();
-    data::ConditionBuilder upTo(engine);
-    appendDateRange(upTo, QStringLiteral("m.F_MakeDate"), std::nullopt, filter.values.to);
-    upTo.add(lineTail.condition());
-    const QString before = filter.values.from ? QStringLiteral("m.F_MakeDate < ?") : QStringLiteral("1 = 0");
-    sources += QStringLiteral(" union all select d.F_GoodCode, sum(case when %1 then %2 else 0 end), "
-                              "sum(case when %1 then %3 else 0 end), sum(%2), sum(%3)")
-                   .arg(before, amount, total)
-        + lines + upTo.andClause() + QStringLiteral("group by d.F_GoodCode");
-    if (filter.values.from)
-        sourceBinds << *filter.values.from << *filter.values.from;
-    sourceBinds << upTo.binds();
+    binds << false << catalogueShown.binds();
+    if (filter.values.from) {
+        data::ConditionBuilder before(engine);
+        before.add(QStringLiteral("m.F_MakeDate < ?"), {*filter.values.from});
+        appendDateRange(before, QStringLiteral("m.F_MakeDate"), std::nullopt, filter.values.to);
+        before.add(lineTail.condition());
+        sources += QStringLiteral(" union all select d.F_GoodCode, sum(%1), sum(%2), sum(%1), sum(%2)")
+                       .arg(kSignedAmount, kSignedTotal)
+            + lines + before.andClause() + QStringLiteral("group by d.F_GoodCode");
+        binds << before.binds();
+    }
+    sources += QStringLiteral(" union all select code, 0, 0, sum(qty), sum(money) from moves group by code");
     if (filter.showZero) {
         sources += QStringLiteral(" union all select F_code, 0, 0, 0, 0 from %1 where 1 = 1").arg(catalogue)
             + catalogueTail.andClause();
-        sourceBinds << catalogueTail.binds();
+        binds << catalogueTail.binds();
     }
-    const QString rowKinds = QStringLiteral("(select %1 as kind union all select %2 union all select %3)")
-                                 .arg(kLedgerOpening)
-                                 .arg(kLedgerClosing)
-                                 .arg(kLedgerSeparator);
-    const QString sentinel = QStringLiteral("case k.kind when %1 then %4 when %2 then %4 else %4 end")
-                                 .arg(kLedgerOpening)
-                                 .arg(kLedgerClosing)
-                                 .arg(dp);
-    const QVariantList sentinels{kOpeningDate, kClosingDate, kSeparatorDate};
-    const QString qty = QStringLiteral("case k.kind when %1 then b.oa when %2 then b.ca else 0 end")
-                            .arg(kLedgerOpening)
-                            .arg(kLedgerClosing);
-    const QString money = QStringLiteral("case k.kind when %1 then b.ot when %2 then b.ct else 0 end")
-                              .arg(kLedgerOpening)
-                              .arg(kLedgerClosing);
-    QList<Statement> work;
-    work << Statement{into + QStringLiteral("select ?, b.code, '', %1, k.kind, %2, "
-                                            "case when abs(%2) < 0.0000001 then 0 else (%3) / (%2) end, %3, 1, %1 "
-                                            "from (select code, sum(oa) as oa, sum(ot) as ot, sum(ca) as ca, "
-                                            "sum(ct) as ct from (%4) u group by code) b cross join %5 k")
-                                 .arg(sentinel, qty, money, sources, rowKinds),
-                      QVariantList{s} + sentinels + sentinels + sourceBinds};
+    const QString balances = QStringLiteral("balances as (select code, sum(oa) as oa, sum(ot) as ot, sum(ca) as ca, "
+                                            "sum(ct) as ct from (%1) u group by code)")
+                                 .arg(sources);
 
-    return work;
-}
-
-Statement ledgerResult(data::Engine engine, LedgerKind kind, const LedgerFilter &filter, const QString &session)
-{
-    const bool goods = kind == LedgerKind::Goods;
-    const LedgerDescription &desc = ledgerDescription(kind);
-    // Movement rows, one per bill and item, go straight into the result
-    // beside the balances: a unit price of amount over quantity, a single
-    // line keeping its own.
-    data::ConditionBuilder within(engine);
-    appendDateRange(within, QStringLiteral("m.F_MakeDate"), filter.values.from, filter.values.to);
-    appendBoxes(within, onLines(desc.boxes), filter.values);
-    const QString billDay = data::dateOnlyExpression(engine, QStringLiteral("m.F_MakeDate"));
-    const QString madeDay = data::dateOnlyExpression(engine, QStringLiteral("m.F_date"));
-    const QString moves =
-        QStringLiteral("select d.F_GoodCode as F_goodCode, d.F_code as F_code, max(%1) as F_makeDate, "
-                       "max(m.F_flag) as F_type, sum(%3) as F_amount, case when count(*) = 1 then max(d.F_price) "
-                       "when abs(sum(%3)) < 0.0000001 then 0 else sum(%4) / sum(%3) end as F_price, "
-                       "sum(%4) as F_totalPrice, max(%2) as F_date")
-            .arg(billDay, madeDay, kSignedAmount, kSignedTotal)
-        + ledgerLines(kind) + within.andClause() + QStringLiteral("group by d.F_GoodCode, d.F_code");
     const Statement typeName =
         kindTextColumn(QStringLiteral("td.F_type"), QStringLiteral("F_typeName"), desc.kindTexts);
+    binds << typeName.binds;
     // Balance rows leave the description and dates empty, separator rows
     // everything but the kind and the zeros; the command line gets the rows
     // the window shows.
@@ -230,25 +207,50 @@ Statement ledgerResult(data::Engine engine, LedgerKind kind, const LedgerFilter 
     const QString dates = QStringLiteral("%1, td.F_amount, td.F_price, td.F_totalPrice, %2")
                               .arg(blankOn(balance, QStringLiteral("td.F_makeDate"), QStringLiteral("F_makeDate")),
                                    blankOn(balance, QStringLiteral("td.F_date"), QStringLiteral("F_date")));
-    return {QStringLiteral("select %1, td.F_type, %3, %5 "
-                           "from (select F_goodCode, F_code, F_makeDate, F_type, F_amount, F_price, F_totalPrice, "
-                           "F_date from tempDepot where F_Session = ? union all %4) td "
-                           "left join %2 g on g.F_code = td.F_goodCode and g.F_code <> '' "
+
+    // The sentinel dates order an item's rows: opening, movements, closing,
+    // separator; a balance's price is its average, 0 when its quantity is 0.
+    const QString rowKinds = QStringLiteral("(select %1 as kind union all select %2 union all select %3)")
+                                 .arg(kLedgerOpening)
+                                 .arg(kLedgerClosing)
+                                 .arg(kLedgerSeparator);
+    const QString sentinel = QStringLiteral("case k.kind when %1 then %3 when %2 then %3 else %3 end")
+                                 .arg(kLedgerOpening)
+                                 .arg(kLedgerClosing)
+                                 .arg(dp);
+    const QVariantList sentinels{kOpeningDate, kClosingDate, kSeparatorDate};
+    const QString qty = QStringLiteral("case k.kind when %1 then b.oa when %2 then b.ca else 0 end")
+                            .arg(kLedgerOpening)
+                            .arg(kLedgerClosing);
+    const QString money = QStringLiteral("case k.kind when %1 then b.ot when %2 then b.ct else 0 end")
+                              .arg(kLedgerOpening)
+                              .arg(kLedgerClosing);
+    const QString balanceRows =
+        QStringLiteral("select b.code as F_goodCode, '' as F_code, %1 as F_makeDate, k.kind as F_type, %2 as F_amount, "
+                       "case when abs(%2) < 0.0000001 then 0 else (%3) / (%2) end as F_price, %3 as F_totalPrice, "
+                       "%1 as F_date from balances b cross join %4 k")
+            .arg(sentinel, qty, money, rowKinds);
+    binds << sentinels << sentinels;
+    return {QStringLiteral("with %1, %2 select %3, td.F_type, %4, %5 from (%6 union all select code, bill, made_on, "
+                           "kind, qty, price, money, written_on from moves) td "
+                           "left join %7 g on g.F_code = td.F_goodCode and g.F_code <> '' "
                            "order by td.F_goodCode, td.F_makeDate, td.F_code")
-                .arg(shown, goods ? QStringLiteral("t_goods") : QStringLiteral("Product"), typeName.sql, moves, dates),
-            typeName.binds + QVariantList{session} + within.binds()};
+                .arg(moves, balances, shown, typeName.sql, dates, balanceRows, catalogue),
+            binds};
 }
 
 StatRows runLedger(QSqlDatabase db, LedgerKind kind, const LedgerFilter &filter, const Progress &progress)
 {
-    StatementRun cleanup(db);
-    ScratchSession session(cleanup);
+    StatementRun run(db);
     if (progress)
         progress(1);
-    StatRows out = runPlan(db, ledgerStatements(cleanup.engine(), kind, filter, session.id()),
-                           ledgerResult(cleanup.engine(), kind, filter, session.id()), progress, 1);
-    if (!out.ok)
+    StatRows out;
+    const Statement ledger = ledgerStatement(run.engine(), kind, filter);
+    if (!run.read(ledger.sql, ledger.binds, out)) {
+        out = StatRows{};
+        out.message = run.error();
         return out;
+    }
     shapeRows(out);
     if (progress)
         progress(kLedgerSteps);

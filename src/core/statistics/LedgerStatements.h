@@ -10,7 +10,7 @@ enum class LedgerKind { Goods, Products };
 inline constexpr int kLedgerOpening = -100;
 inline constexpr int kLedgerClosing = 100;
 inline constexpr int kLedgerSeparator = 101;
-// Statements a ledger run goes through; the progress reports 1 .. this.
+// Steps of a ledger run's progress bar; a run reports 1, then this.
 inline constexpr int kLedgerSteps = 13;
 
 struct LedgerDescription
@@ -33,10 +33,9 @@ struct LedgerFilter
     bool showZero = false;
 };
 
-// The statements of one run under session, and the result they leave.
-QList<Statement> ledgerStatements(data::Engine engine, LedgerKind kind, const LedgerFilter &filter,
-                                  const QString &session);
-Statement ledgerResult(data::Engine engine, LedgerKind kind, const LedgerFilter &filter, const QString &session);
+// The one select statement of a ledger: balances and movements of every
+// item, in item and date order.
+Statement ledgerStatement(data::Engine engine, LedgerKind kind, const LedgerFilter &filter);
 
 // The ledger rows with F_typeName the row kind's text; balance rows leave
 // the description and dates empty, separator rows everything but zeros.

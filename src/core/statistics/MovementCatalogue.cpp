@@ -119,10 +119,7 @@ QList<StatisticsDescription> movementDescriptions()
         const auto filterOf = [](const RunContext &c) {
             return LedgerFilter{*c.values, c.values->check(QStringLiteral("chkZero"))};
         };
-        s.statements = [kind, filterOf](const RunContext &c) {
-            return ledgerStatements(c.engine, kind, filterOf(c), c.session);
-        };
-        s.result = [kind, filterOf](const RunContext &c) { return ledgerResult(c.engine, kind, filterOf(c), c.session); };
+        s.result = [kind, filterOf](const RunContext &c) { return ledgerStatement(c.engine, kind, filterOf(c)); };
         all << s;
     }
     for (StockKind kind : {StockKind::Goods, StockKind::Products}) {

@@ -61,15 +61,36 @@ namespace {
 
 // PostgreSQL hands field names back in lower case; files and scripts read
 // them as the statement spells them (F_code, F_enterAmount).
-QString spelledAsWritten(const QString &sql, const QString &field)
+QString spelledAsWritten(const QString &selectList, const QString &field)
 {
-    const QString selectList = sql.left(sql.indexOf(QLatin1String(" from "), 0, Qt::CaseInsensitive));
     const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(field)),
                                   QRegularExpression::CaseInsensitiveOption);
     QString spelled = field;
     for (auto it = word.globalMatch(selectList); it.hasNext();)
         spelled = it.next().captured();
     return spelled;
+}
+
+// The select list of the statement's outermost select: a statement may
+// start with named subqueries ("with moves as (...)").
+QString outerSelectList(const QString &sql)
+{
+    int depth = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (depth == 0 && (i == 0 || sql.at(i - 1).isSpace())) {
+            if (start < 0 && sql.mid(i, 7).compare(QLatin1String("select "), Qt::CaseInsensitive) == 0)
+                start = i;
+            else if (start >= 0 && sql.mid(i, 5).compare(QLatin1String("from "), Qt::CaseInsensitive) == 0)
+                return sql.mid(start, i - start);
+        }
+    }
+    return start < 0 ? QString() : sql.mid(start);
 }
 
 } // namespace
@@ -88,8 +109,9 @@ bool StatementRun::read(const QString &sql, const QVariantList &binds, StatRows 
         return false;
     if (!data::readRows(m_db, sql, binds, out, &m_error))
         return false;
+    const QString selectList = outerSelectList(sql);
     for (QString &field : out.fields)
-        field = spelledAsWritten(sql, field);
+        field = spelledAsWritten(selectList, field);
     out.ok = true;
     return true;
 }

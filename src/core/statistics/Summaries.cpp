@@ -27,9 +27,19 @@ QString sumOf(const QString &expr, bool onlyIfKind)
                       : QStringLiteral("sum(case when m.F_Flag = ? then %1 else -%1 end)").arg(expr);
 }
 
-// One grouped insert instead of raw rows summed afterwards: the same groups
-// and figures, the net of a group being its receipts minus its issues.
-Statement summaryInsert(const SummaryShape &s, const RunContext &c)
+// One summary's groups and figures in one grouped select, the net of a group
+// being its receipts minus its issues: each output column with the
+// tempHZgood column it fills.
+struct SummaryGroups
+{
+    QStringList sources;
+    QStringList targets;
+    QString fromWhere;
+    QStringList groupBy;
+    QVariantList binds;
+};
+
+SummaryGroups summaryGroups(const SummaryShape &s, const RunContext &c)
 {
     QStringList item = {QStringLiteral("d.F_GoodCode"), QStringLiteral("d.F_GoodName"), QStringLiteral("d.F_Type"),
                         QStringLiteral("d.F_Spec"), QStringLiteral("d.F_Unit")};
@@ -58,27 +68,51 @@ Statement summaryInsert(const SummaryShape &s, const RunContext &c)
         where = QStringLiteral(" and d.F_flag <> 1 and MD.F_flag = 1");
     }
     const int netKind = s.netIsOutMinusEnter ? s.outKind : s.enterKind;
-    // Item first (after the client of a sales summary): the groups then go in
-    // in the order the result reads them back.
-    const QStringList groupBy = s.byClient ? QStringList{keys.first()} + item + keys.mid(1) + extra
-                                           : item + keys + extra;
+    SummaryGroups g;
+    g.sources = keys + item
+        << sumOf(QStringLiteral("d.F_Amount"), true) << sumOf(QStringLiteral("d.F_TotalPrice"), true)
+        << sumOf(QStringLiteral("d.F_Amount"), true) << sumOf(QStringLiteral("d.F_TotalPrice"), true)
+        << sumOf(QStringLiteral("d.F_Amount"), false) << sumOf(QStringLiteral("d.F_TotalPrice"), false);
+    g.sources << extra;
+    g.targets = keyTargets + target;
+    g.targets << QStringLiteral("F_enterAmount") << QStringLiteral("F_enterPrice") << QStringLiteral("F_outAmount")
+              << QStringLiteral("F_outPrice") << QStringLiteral("F_endAmount") << QStringLiteral("F_endPrice");
+    g.targets << extraTargets;
+    g.fromWhere = QStringLiteral(" from depotD d join depotM m on d.F_Code = m.F_Code%1 where m.F_Flag in (?, ?)%2%3")
+                      .arg(join, where, c.andTail());
+    // Item first (after the client of a sales summary): the groups then come
+    // out in the order the result lists them.
+    g.groupBy = s.byClient ? QStringList{keys.first()} + item + keys.mid(1) + extra : item + keys + extra;
+    g.binds = {s.enterKind, s.enterKind, s.outKind, s.outKind, netKind, netKind, s.enterKind, s.outKind};
+    g.binds << c.tail.binds;
+    return g;
+}
+
+// The groups written to tempHZgood under the run's session, for results that
+// join them with a catalogue.
+Statement summaryInsert(const SummaryShape &s, const RunContext &c)
+{
+    const SummaryGroups g = summaryGroups(s, c);
     Statement st;
-    st.sql = QStringLiteral("insert into tempHZgood(%1, F_enterAmount, F_enterPrice, F_outAmount, F_outPrice, "
-                            "F_endAmount, F_endPrice, F_flag, F_Session%2) "
-                            "select %3, %4, %5, %6, %7, %8, %9, 1, cast(? as text)%10 "
-                            "from depotD d join depotM m on d.F_Code = m.F_Code%11 "
-                            "where m.F_Flag in (?, ?)%12%13group by %14")
-                 .arg((keyTargets + target).join(QStringLiteral(", ")),
-                      extraTargets.isEmpty() ? QString() : QStringLiteral(", ") + extraTargets.join(QStringLiteral(", ")),
-                      (keys + item).join(QStringLiteral(", ")), sumOf(QStringLiteral("d.F_Amount"), true),
-                      sumOf(QStringLiteral("d.F_TotalPrice"), true), sumOf(QStringLiteral("d.F_Amount"), true),
-                      sumOf(QStringLiteral("d.F_TotalPrice"), true), sumOf(QStringLiteral("d.F_Amount"), false),
-                      sumOf(QStringLiteral("d.F_TotalPrice"), false))
-                 .arg(extra.isEmpty() ? QString() : QStringLiteral(", ") + extra.join(QStringLiteral(", ")), join, where,
-                      c.andTail(), groupBy.join(QStringLiteral(", ")));
-    st.binds = {s.enterKind, s.enterKind, s.outKind, s.outKind, netKind, netKind, c.session, s.enterKind, s.outKind};
-    st.binds << c.tail.binds;
+    st.sql = QStringLiteral("insert into tempHZgood(%1, F_flag, F_Session) select %2, 1, cast(? as text)%3group by %4")
+                 .arg(g.targets.join(QStringLiteral(", ")), g.sources.join(QStringLiteral(", ")), g.fromWhere,
+                      g.groupBy.join(QStringLiteral(", ")));
+    st.binds = g.binds;
+    st.binds.insert(6, c.session);
     return st;
+}
+
+// The groups read straight out, in item order: no scratch rows to write and
+// read back.
+Statement summarySelect(const SummaryShape &s, const RunContext &c)
+{
+    const SummaryGroups g = summaryGroups(s, c);
+    QStringList columns;
+    for (int i = 0; i < g.sources.size(); ++i)
+        columns << QStringLiteral("%1 as %2").arg(g.sources.at(i), g.targets.at(i));
+    const QString groupBy = g.groupBy.join(QStringLiteral(", "));
+    return {QStringLiteral("select %1%2group by %3 order by %3").arg(columns.join(QStringLiteral(", ")), g.fromWhere, groupBy),
+            g.binds};
 }
 
 QList<data::GridColumn> movementColumns(const QStringList &captions)
@@ -86,9 +120,6 @@ QList<data::GridColumn> movementColumns(const QStringList &captions)
     return {sum("F_enterAmount", captions[0]), sum("F_enterPrice", captions[1]), sum("F_outAmount", captions[2]),
             sum("F_outPrice", captions[3]),    sum("F_endAmount", captions[4]),  sum("F_endPrice", captions[5])};
 }
-
-const QString kMovementFields = QStringLiteral(
-    "F_enterAmount, F_enterPrice, F_outAmount, F_outPrice, F_endAmount, F_endPrice");
 
 StatisticsDescription summary(const char *cls, const QString &caption, int action, const SummaryShape &shape)
 {
@@ -99,7 +130,10 @@ StatisticsDescription summary(const char *cls, const QString &caption, int actio
     d.family = Family::Summary;
     d.formatKind = 3;
     d.exportTitle = caption;
-    d.statements = [shape](const RunContext &c) { return QList<Statement>{summaryInsert(shape, c)}; };
+    if (shape.withProductLine || shape.byClient)
+        d.statements = [shape](const RunContext &c) { return QList<Statement>{summaryInsert(shape, c)}; };
+    else
+        d.result = [shape](const RunContext &c) { return summarySelect(shape, c); };
     return d;
 }
 
@@ -124,12 +158,6 @@ Filter spec()
 data::GridColumn groupColumn()
 {
     return footerText(column("F_OLDcode", QString(), 100), kTotal);
-}
-
-Statement hzResult(const QString &fields, const RunContext &c)
-{
-    return {QStringLiteral("select %1 from tempHZgood where F_Session = ? order by F_code, F_ID").arg(fields),
-            {c.session}};
 }
 
 } // namespace
@@ -169,10 +197,6 @@ QList<StatisticsDescription> summaryDescriptions()
                      column("F_unit", QStringLiteral("单位"), 50),
                      column("F_address", QStringLiteral("产地"))};
     goods.columns << movementColumns(inOut);
-    goods.result = [](const RunContext &c) {
-        return hzResult(QStringLiteral("F_OLDcode, F_code, F_name, F_type, F_spec, F_unit, F_address, ") + kMovementFields,
-                        c);
-    };
     all << goods;
 
     SummaryShape reqShape;
@@ -249,9 +273,6 @@ QList<StatisticsDescription> summaryDescriptions()
                     column("F_spec", QStringLiteral("规格")),
                     column("F_unit", QStringLiteral("单位"), 50)};
     prod.columns << movementColumns(inOut);
-    prod.result = [](const RunContext &c) {
-        return hzResult(QStringLiteral("F_OLDcode, F_code, F_name, F_type, F_spec, F_unit, ") + kMovementFields, c);
-    };
     all << prod;
 
     // Sales in the issue columns, returns in the receipt columns; a positive

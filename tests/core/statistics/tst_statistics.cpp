@@ -164,21 +164,21 @@ private slots:
     // same moment) neither enter this result nor are touched by it.
     void runsKeepToTheirOwnRows()
     {
-        bill(dm(), "R1", 1, QStringLiteral("2026-03-02"), "甲");
-        line(dm(), "R1", "M1", 1, 10);
+        bill(dm(), "S1", -5, QStringLiteral("2026-03-02"), "甲");
+        line(dm(), "S1", "P1", 1, 10);
         QSqlDatabase second = m_db->openSecond(QStringLiteral("second"));
         {
             data::DataModule other(second);
-            QVERIFY(other.ExecSql("insert into tempHZgood (F_OLDcode, F_code, F_enterAmount, F_flag, F_Session) "
-                                  "values ('乙', 'M1', 999, 1, 'other-run')"));
+            QVERIFY(other.ExecSql("insert into tempHZgood (F_EmpName, F_code, F_outAmount, F_flag, F_Session) "
+                                  "values ('甲', 'P1', 999, 1, 'other-run')"));
             Rows theirs;
-            run(other, "TfrmCaiGouTotalTJ", {}, theirs);
+            run(other, "TfrmXiaoShouTotalTJ", {}, theirs);
             Rows mine;
-            run(dm(), "TfrmCaiGouTotalTJ", {}, mine);
+            run(dm(), "TfrmXiaoShouTotalTJ", {}, mine);
             for (Rows *r : {&theirs, &mine}) {
                 QVERIFY(r->result.ok);
                 QCOMPARE(r->count(), 1);
-                QCOMPARE(r->num(0, "F_enterAmount"), 1.0);
+                QCOMPARE(r->num(0, "F_outAmount"), 1.0);
             }
         }
         QCOMPARE(scratchRows(dm()), 1);
@@ -190,25 +190,25 @@ private slots:
     {
         if (m_db->engine() == data::Engine::SQLite)
             QSKIP("one writer at a time on a SQLite file: overlapping runs queue on its lock");
-        bill(dm(), "R1", 1, QStringLiteral("2026-03-02"), "甲");
-        line(dm(), "R1", "M1", 1, 10);
-        line(dm(), "R1", "M2", 5, 50);
-        const StatisticsDescription &d = *findStatistic(QStringLiteral("TfrmCaiGouTotalTJ"));
+        bill(dm(), "S1", -5, QStringLiteral("2026-03-02"), "甲");
+        line(dm(), "S1", "P1", 1, 10);
+        line(dm(), "S1", "P2", 5, 50);
+        const StatisticsDescription &d = *findStatistic(QStringLiteral("TfrmXiaoShouTotalTJ"));
         data::DataModule other(m_db->openSecond(QStringLiteral("second")));
-        FilterValues onlyM2;
-        onlyM2.texts.insert(QStringLiteral("cbeGoodCode"), QStringLiteral("M2"));
+        FilterValues onlyP2;
+        onlyP2.texts.insert(QStringLiteral("cbeGoodCode"), QStringLiteral("P2"));
         Rows inner, outer;
         RunOptions o;
         o.progress = [&](int done, int total) {
             if (done < total && inner.count() == 0)
-                inner.result = runStatistic(other, d, onlyM2, inner.model);
+                inner.result = runStatistic(other, d, onlyP2, inner.model);
         };
         outer.result = runStatistic(dm(), d, {}, outer.model, o);
         QVERIFY(outer.result.ok);
         QVERIFY(inner.result.ok);
         QCOMPARE(outer.count(), 2);
         QCOMPARE(inner.count(), 1);
-        QCOMPARE(inner.num(0, "F_enterAmount"), 5.0);
+        QCOMPARE(inner.num(0, "F_outAmount"), 5.0);
         QCOMPARE(scratchRows(dm()), 0);
     }
 

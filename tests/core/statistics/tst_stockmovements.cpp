@@ -272,8 +272,6 @@ void TestStockMovements::ledgerZeroItemsOnlyWhenAsked()
 void TestStockMovements::ledgerRunsAtOnceKeepTheirOwnRows()
 {
     test::TestDb db;
-    if (db.engine() == data::Engine::SQLite)
-        QSKIP("one writer at a time on a SQLite file: overlapping runs queue on its lock");
     auto &dm = db.dm();
     addGood(dm, "A", 5, 5);
     addGood(dm, "B", 7, 14);
@@ -283,14 +281,20 @@ void TestStockMovements::ledgerRunsAtOnceKeepTheirOwnRows()
     const StatRows aloneA = runLedger(db.connection(), LedgerKind::Goods, onlyA);
     const StatRows aloneAll = runLedger(db.connection(), LedgerKind::Goods, {});
 
+    // A ledger only reads: a second workstation's run, and a bill it saves,
+    // go on while the first one works.
     QSqlDatabase second = db.openSecond(QStringLiteral("second"));
     StatRows fromSecond;
+    bool saved = false;
     const StatRows first = runLedger(db.connection(), LedgerKind::Goods, onlyA, [&](int step) {
-        if (step == 2)
+        if (step == 1) {
             fromSecond = runLedger(second, LedgerKind::Goods, {});
+            saved = QSqlQuery(second).exec(QStringLiteral("update t_goods set F_Memo1 = 'x' where F_code = 'B'"));
+        }
     });
     QVERIFY2(first.ok, qPrintable(first.message));
     QVERIFY2(fromSecond.ok, qPrintable(fromSecond.message));
+    QVERIFY(saved);
     QCOMPARE(first.cells, aloneA.cells);
     QCOMPARE(fromSecond.cells, aloneAll.cells);
     QCOMPARE(scratchRows(dm, "tempDepot"), 0);
@@ -316,6 +320,17 @@ void TestStockMovements::currentStockCountsMaterialLinesOnly()
     QCOMPARE(r.value(p, "F_amount").toDouble(), 0.0);
     QCOMPARE(r.value(p, "F_price").toDouble(), 0.0);
     QCOMPARE(scratchRows(dm, "tempXQgood"), 0);
+
+    // Lines of an item not in the catalogue stay out; a catalogue row an
+    // import left without a code still takes the lines without one.
+    addGood(dm, "", 1);
+    addBill(dm, "R3", 1, QDate(2026, 2, 3), {{"", 2, 1}, {"Q", 5, 1}});
+    const StatRows withImport = runCurrentStock(db.connection(), StockKind::Goods, {});
+    QVERIFY2(withImport.ok, qPrintable(withImport.message));
+    QVERIFY(rowsOf(withImport, "F_code", "Q").isEmpty());
+    const int blank = rowsOf(withImport, "F_code", "").value(0, -1);
+    QVERIFY(blank >= 0);
+    QCOMPARE(withImport.value(blank, "F_amount").toDouble(), 3.0);
 
     // A name filter applies to the catalogue rows, the lines and the items
     // the lines are checked against alike.
