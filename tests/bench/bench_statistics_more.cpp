@@ -2,8 +2,8 @@
 // analyses on a generated history of about a million bill lines, beside the
 // plain header/line join over the same lines measured in the same run.
 // Run: VELMORA_TEST_DB=sqlite|pg ./bench_statistics_more [lines [runs]]
-//      VELMORA_BENCH_LEDGER_PARTS=1: the raw-material ledger statement with its
-//      bound values, timed stepped without reading, read, and as a run.
+//      VELMORA_BENCH_LEDGER_PARTS=1: each ledger's statement with its bound
+//      values, timed stepped without reading, read, and as a run.
 #include "BillDataGenerator.h"
 #include "TestDb.h"
 #include "statistics/CurrentStock.h"
@@ -70,25 +70,28 @@ int main(int argc, char **argv)
     std::printf("%-52s %10.1f ms %9d rows\n", "join, every row read", fetchMillis, joinRows);
 
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_LEDGER_PARTS")) {
-        const Statement ledger = ledgerStatement(db.engine(), LedgerKind::Goods, {});
-        std::printf("%s\n", qPrintable(ledger.sql));
-        for (const QVariant &v : ledger.binds)
-            std::printf("  bind %s\n", qPrintable(v.toString()));
-        std::printf("ledger statement stepped, no cell read %10.1f ms\n", medianMillis(runs, [&] {
-                        QSqlQuery q(conn);
-                        q.setForwardOnly(true);
-                        q.prepare(QStringLiteral("select count(*) from (%1) x").arg(ledger.sql));
-                        for (const QVariant &v : ledger.binds)
-                            q.addBindValue(v);
-                        q.exec();
-                        q.next();
-                    }));
-        std::printf("ledger statement read                %10.1f ms\n", medianMillis(runs, [&] {
-                        data::RowSet set;
-                        data::readRows(conn, ledger.sql, ledger.binds, set);
-                    }));
-        std::printf("ledger run                           %10.1f ms\n",
-                    medianMillis(runs, [&] { runLedger(conn, LedgerKind::Goods, {}); }));
+        for (LedgerKind kind : {LedgerKind::Goods, LedgerKind::Products}) {
+            const Statement ledger = ledgerStatement(db.engine(), kind, {});
+            std::printf("%s\n", qPrintable(ledger.sql));
+            for (const QVariant &v : ledger.binds)
+                std::printf("  bind %s\n", qPrintable(v.toString()));
+            const char *name = kind == LedgerKind::Goods ? "raw materials" : "products";
+            std::printf("ledger %-13s stepped, no cell read %10.1f ms\n", name, medianMillis(runs, [&] {
+                            QSqlQuery q(conn);
+                            q.setForwardOnly(true);
+                            q.prepare(QStringLiteral("select count(*) from (%1) x").arg(ledger.sql));
+                            for (const QVariant &v : ledger.binds)
+                                q.addBindValue(v);
+                            q.exec();
+                            q.next();
+                        }));
+            std::printf("ledger %-13s statement read       %10.1f ms\n", name, medianMillis(runs, [&] {
+                            data::RowSet set;
+                            data::readRows(conn, ledger.sql, ledger.binds, set);
+                        }));
+            std::printf("ledger %-13s run                  %10.1f ms\n", name,
+                        medianMillis(runs, [&] { runLedger(conn, kind, {}); }));
+        }
         return 0;
     }
     StatRows r;
