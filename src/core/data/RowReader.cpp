@@ -154,7 +154,8 @@ struct StatementFree
     void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
 };
 
-Outcome readSqlite(sqlite3 *handle, const QString &sql, const QVariantList &binds, RowSet &out, QString *error)
+Outcome readSqlite(sqlite3 *handle, const QString &sql, const QVariantList &binds, RowSet &out, QString *error,
+                   const std::function<void()> &computed)
 {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *raw = nullptr;
@@ -176,6 +177,8 @@ Outcome readSqlite(sqlite3 *handle, const QString &sql, const QVariantList &bind
     const int n = sqlite3_column_count(raw);
     out = RowSet{};
     int rc = sqlite3_step(raw);
+    if (computed)
+        computed();
     for (int i = 0; i < n; ++i) {
         out.fields << QString::fromUtf8(sqlite3_column_name(raw, i)).remove(u'"');
         out.types << sqliteFieldType(raw, i, rc == SQLITE_ROW);
@@ -244,10 +247,11 @@ void readRows(QSqlQuery &query, RowSet &out)
     refineTypes(out);
 }
 
-bool readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, RowSet &out, QString *error)
+bool readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, RowSet &out, QString *error,
+              const std::function<void()> &computed)
 {
     if (sqlite3 *handle = sqliteHandle(db)) {
-        switch (readSqlite(handle, sql, binds, out, error)) {
+        switch (readSqlite(handle, sql, binds, out, error, computed)) {
         case Outcome::Read: return true;
         case Outcome::Failed: return false;
         case Outcome::NotHandled: break;
@@ -259,6 +263,8 @@ bool readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &bi
         out = RowSet{};
         return false;
     }
+    if (computed)
+        computed();
     readRows(q, out);
     return true;
 }

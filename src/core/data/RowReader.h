@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace velmora::data {
 
@@ -28,9 +29,10 @@ struct RowSet
 // statistics hand hundreds of thousands of rows to the grid, so on SQLite the
 // rows are stepped through the engine directly instead of a cached row per
 // step; values, types and field names are those QSqlQuery gives. On failure
-// out is empty and error says why.
+// out is empty and error says why. computed, when given, is called once the
+// engine has its first row (or knows there is none), before the reading.
 bool readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, RowSet &out,
-              QString *error = nullptr);
+              QString *error = nullptr, const std::function<void()> &computed = {});
 
 // Gives fields the driver reports as text, or not at all, the type their
 // values have.

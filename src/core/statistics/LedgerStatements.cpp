@@ -246,7 +246,13 @@ StatRows runLedger(QSqlDatabase db, LedgerKind kind, const LedgerFilter &filter,
         progress(1);
     StatRows out;
     const Statement ledger = ledgerStatement(run.engine(), kind, filter);
-    if (!run.read(ledger.sql, ledger.binds, out)) {
+    // Most of a long ledger's time goes into the engine's grouping and
+    // sorting, the rest into reading the rows.
+    const auto computed = [&progress] {
+        if (progress)
+            progress(kLedgerSteps - 3);
+    };
+    if (!run.read(ledger.sql, ledger.binds, out, computed)) {
         out = StatRows{};
         out.message = run.error();
         return out;

@@ -103,11 +103,12 @@ bool StatementRun::exec(const QString &sql, const QVariantList &binds)
     return data::DataModule::run(q, sql, binds, &m_error);
 }
 
-bool StatementRun::read(const QString &sql, const QVariantList &binds, StatRows &out)
+bool StatementRun::read(const QString &sql, const QVariantList &binds, StatRows &out,
+                        const std::function<void()> &computed)
 {
     if (failed())
         return false;
-    if (!data::readRows(m_db, sql, binds, out, &m_error))
+    if (!data::readRows(m_db, sql, binds, out, &m_error, computed))
         return false;
     const QString selectList = outerSelectList(sql);
     for (QString &field : out.fields)

@@ -110,7 +110,9 @@ class StatementRun
 public:
     explicit StatementRun(QSqlDatabase db) : m_db(std::move(db)) {}
     bool exec(const QString &sql, const QVariantList &binds = {});
-    bool read(const QString &sql, const QVariantList &binds, StatRows &out);
+    // computed: as for data::readRows.
+    bool read(const QString &sql, const QVariantList &binds, StatRows &out,
+              const std::function<void()> &computed = {});
     bool failed() const { return !m_error.isEmpty(); }
     // Ends the run before its next statement.
     void fail(const QString &error) { m_error = error.isEmpty() ? QStringLiteral("?") : error; }

@@ -242,8 +242,12 @@ void TestStockMovements::ledgerPrices()
     addBill(dm, "R1", 1, QDate(2026, 2, 1), {{"A", 1, 10}, {"A", 3, 2}});
     addBill(dm, "R2", 1, QDate(2026, 2, 2), {{"A", 0, 4}});
     addBill(dm, "I1", -1, QDate(2026, 2, 3), {{"A", 4, 5}});
-    const StatRows r = runLedger(db.connection(), LedgerKind::Goods, {});
+    // The bar moves when the engine has computed the rows, and again when
+    // they are read.
+    QList<int> steps;
+    const StatRows r = runLedger(db.connection(), LedgerKind::Goods, {}, [&steps](int step) { steps << step; });
     QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(steps, (QList<int>{1, kLedgerSteps - 3, kLedgerSteps}));
     // Two lines of one bill: amount over quantity, (10 + 6) / 4.
     QCOMPARE(r.value(rowsOf(r, "F_code", "R1").value(0), "F_price").toDouble(), 4.0);
     QCOMPARE(r.value(rowsOf(r, "F_code", "R2").value(0), "F_price").toDouble(), 4.0);
