@@ -29,7 +29,7 @@ double fetchMillis = 0;
 
 void report(const char *what, double millis, int rows, double baseline)
 {
-    std::printf("%-52s %10.1f ms %9d rows  %5.2fx join\n", what, millis, rows, millis / baseline);
+    std::printf("%-52s %10.1f ms %9d rows  %5.2fx read join\n", what, millis, rows, millis / baseline);
     std::fflush(stdout);
 }
 
@@ -109,7 +109,7 @@ int main(int argc, char **argv)
         const double ms = medianMillis(runs + 2, [&] { r = runDetail(conn, kind, month); });
         check(r);
         report(qPrintable(QStringLiteral("%1, one month").arg(QString::fromUtf8(detailNames[int(kind)]).section(',', 0, 0))),
-               ms, r.rowCount(), joinMillis);
+               ms, r.rowCount(), fetchMillis);
     }
 
     LedgerFilter threeYears;
@@ -121,33 +121,33 @@ int main(int argc, char **argv)
         r = runLedger(conn, LedgerKind::Goods, threeYears, [&](int) { ++steps; });
     });
     check(r);
-    report("ledger, all raw materials, three years", ms, r.rowCount(), joinMillis);
+    report("ledger, all raw materials, three years", ms, r.rowCount(), fetchMillis);
     std::printf("  progress reports per run: %d of %d steps\n", steps, kLedgerSteps);
     LedgerFilter lastMonth;
     lastMonth.values = month;
     ms = medianMillis(runs, [&] { r = runLedger(conn, LedgerKind::Goods, lastMonth); });
     check(r);
-    report("ledger, all raw materials, last month", ms, r.rowCount(), joinMillis);
+    report("ledger, all raw materials, last month", ms, r.rowCount(), fetchMillis);
     ms = medianMillis(runs, [&] { r = runLedger(conn, LedgerKind::Products, threeYears); });
     check(r);
-    report("ledger, all products, three years", ms, r.rowCount(), joinMillis);
+    report("ledger, all products, three years", ms, r.rowCount(), fetchMillis);
     LedgerFilter oneItem = threeYears;
     oneItem.values.texts[key::goodCode] = data.popularMaterial;
     ms = medianMillis(runs, [&] { r = runLedger(conn, LedgerKind::Goods, oneItem); });
     check(r);
-    report("ledger, popular raw material, three years", ms, r.rowCount(), joinMillis);
+    report("ledger, popular raw material, three years", ms, r.rowCount(), fetchMillis);
 
     ms = medianMillis(runs, [&] { r = runCurrentStock(conn, StockKind::Goods, {}); });
     check(r);
-    report("current stock, raw materials", ms, r.rowCount(), joinMillis);
+    report("current stock, raw materials", ms, r.rowCount(), fetchMillis);
     StockFilter abnormal;
     abnormal.alarm = StockAlarm::Abnormal;
     ms = medianMillis(runs, [&] { r = runCurrentStock(conn, StockKind::Goods, abnormal); });
     check(r);
-    report("current stock, raw materials, abnormal", ms, r.rowCount(), joinMillis);
+    report("current stock, raw materials, abnormal", ms, r.rowCount(), fetchMillis);
     ms = medianMillis(runs, [&] { r = runCurrentStock(conn, StockKind::Products, {}); });
     check(r);
-    report("current stock, products", ms, r.rowCount(), joinMillis);
+    report("current stock, products", ms, r.rowCount(), fetchMillis);
 
     const char *periodNames[] = {"day", "ten days", "month"};
     for (AnalysisKind kind : {AnalysisKind::Goods, AnalysisKind::Products}) {
@@ -159,7 +159,7 @@ int main(int argc, char **argv)
             report(qPrintable(QStringLiteral("analysis %1, by %2, all dates")
                                   .arg(kind == AnalysisKind::Goods ? "raw materials" : "products",
                                        periodNames[int(period)])),
-                   ms, r.rowCount(), joinMillis);
+                   ms, r.rowCount(), fetchMillis);
         }
     }
     return 0;
