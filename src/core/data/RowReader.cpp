@@ -122,7 +122,16 @@ int sqliteFieldType(sqlite3_stmt *stmt, int column, bool haveRow)
     }
 }
 
-QVariant sqliteValue(sqlite3_stmt *stmt, int column, int fieldType)
+// Sorted results repeat a text down a column (an item's name on each of its
+// rows, a bill's date on each of its lines): such a cell shares the string
+// above it instead of decoding and allocating its own.
+struct TextAbove
+{
+    std::string bytes;
+    QVariant value;
+};
+
+QVariant sqliteValue(sqlite3_stmt *stmt, int column, int fieldType, TextAbove &above)
 {
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_NULL: return {};
@@ -136,18 +145,17 @@ QVariant sqliteValue(sqlite3_stmt *stmt, int column, int fieldType)
                           sqlite3_column_bytes(stmt, column));
     default: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        return normalised(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)), fieldType);
+        const size_t size = size_t(sqlite3_column_bytes(stmt, column));
+        if (!above.value.isValid() || above.bytes.size() != size || std::memcmp(above.bytes.data(), text, size) != 0) {
+            above.bytes.assign(text, size);
+            above.value = normalised(QString::fromUtf8(text, qsizetype(size)), fieldType);
+        }
+        return above.value;
     }
     }
 }
 
 enum class Outcome { Read, Failed, NotHandled };
-
-struct TextAbove
-{
-    std::string bytes;
-    QVariant value;
-};
 
 struct StatementFree
 {
@@ -184,25 +192,10 @@ Outcome readSqlite(sqlite3 *handle, const QString &sql, const QVariantList &bind
         out.types << sqliteFieldType(raw, i, rc == SQLITE_ROW);
     }
     const int *types = out.types.constData();
-    // Sorted results repeat a text down a column (an item's name on each of
-    // its rows, a bill's date on each of its lines): such a cell shares the
-    // string above it instead of decoding and allocating its own.
     std::vector<TextAbove> above(size_t(qMax(n, 0)));
     while (rc == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i) {
-            if (sqlite3_column_type(raw, i) != SQLITE_TEXT) {
-                out.cells.append(sqliteValue(raw, i, types[i]));
-                continue;
-            }
-            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(raw, i));
-            const size_t size = size_t(sqlite3_column_bytes(raw, i));
-            TextAbove &a = above[size_t(i)];
-            if (!a.value.isValid() || a.bytes.size() != size || std::memcmp(a.bytes.data(), text, size) != 0) {
-                a.bytes.assign(text, size);
-                a.value = normalised(QString::fromUtf8(text, qsizetype(size)), types[i]);
-            }
-            out.cells.append(a.value);
-        }
+        for (int i = 0; i < n; ++i)
+            out.cells.append(sqliteValue(raw, i, types[i], above[size_t(i)]));
         rc = sqlite3_step(raw);
     }
     if (rc != SQLITE_DONE) {

@@ -65,35 +65,6 @@ QList<FilterBox> onCatalogue(QList<FilterBox> boxes)
     return boxes;
 }
 
-QVariant day(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.metaType().id() == QMetaType::QDate)
-        return v;
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
-// Dates as days whatever the engine hands back; a date like the one above
-// it (a bill's lines, an item's rows) is not parsed again.
-void shapeRows(StatRows &out)
-{
-    for (const char *name : {"F_makeDate", "F_date"}) {
-        const int column = out.field(QLatin1String(name));
-        QVariant above, aboveDay;
-        for (int row = 0; row < out.rowCount(); ++row) {
-            const QVariant &v = out.at(row, column);
-            if (v != above) {
-                above = v;
-                aboveDay = day(v);
-            }
-            out.setValue(row, column, aboveDay);
-        }
-    }
-}
-
 } // namespace
 
 const LedgerDescription &ledgerDescription(LedgerKind kind)
@@ -257,7 +228,7 @@ StatRows runLedger(QSqlDatabase db, LedgerKind kind, const LedgerFilter &filter,
         out.message = run.error();
         return out;
     }
-    shapeRows(out);
+    datesAsDays(out, {QStringLiteral("F_makeDate"), QStringLiteral("F_date")});
     if (progress)
         progress(kLedgerSteps);
     return out;

@@ -59,6 +59,41 @@ QVariant StatRows::value(int row, const QString &name) const
 
 namespace {
 
+QVariant day(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDate)
+        return v;
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+} // namespace
+
+// A date like the one above it (a bill's lines, an item's rows) is not
+// parsed again.
+void datesAsDays(StatRows &rows, const QStringList &fields)
+{
+    for (const QString &name : fields) {
+        const int column = rows.field(name);
+        if (column < 0)
+            continue;
+        QVariant above, aboveDay;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const QVariant &v = rows.at(row, column);
+            if (v != above) {
+                above = v;
+                aboveDay = day(v);
+            }
+            rows.setValue(row, column, aboveDay);
+        }
+    }
+}
+
+namespace {
+
 // PostgreSQL hands field names back in lower case; files and scripts read
 // them as the statement spells them (F_code, F_enterAmount).
 QString spelledAsWritten(const QString &selectList, const QString &field)

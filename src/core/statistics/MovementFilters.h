@@ -95,6 +95,10 @@ struct StatRows : data::RowSet
     QVariant value(int row, const QString &name) const;
 };
 
+// The named date fields as days whatever the engine hands back (text on
+// SQLite, with a time of day where another program stored one).
+void datesAsDays(StatRows &rows, const QStringList &fields);
+
 // Reports the step a long run has reached (1 .. its maximum).
 using Progress = std::function<void(int step)>;
 

@@ -106,10 +106,7 @@ StatRows runPeriodAnalysis(QSqlDatabase db, AnalysisKind kind, const AnalysisFil
     ScratchSession session(cleanup);
     StatRows out = runPlan(db, analysisStatements(cleanup.engine(), kind, filter, session.id()),
                            analysisResult(session.id()), {}, 0);
-    const int day = out.field(QStringLiteral("F_TempDate"));
-    for (int row = 0; row < out.rowCount(); ++row)
-        if (out.at(row, day).metaType().id() != QMetaType::QDate)
-            out.setValue(row, day, QDate::fromString(out.at(row, day).toString().left(10), Qt::ISODate));
+    datesAsDays(out, {QStringLiteral("F_TempDate")});
     return out;
 }
 
