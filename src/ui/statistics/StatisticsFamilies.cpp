@@ -74,6 +74,8 @@ void drawChart(QChartView *view, AnalysisKind kind, const data::RowSetModel &row
     bottom->setTitleText(analysisBottomAxisTitle());
     if (rows.rowCount() > 0)
         bottom->setTickCount(std::clamp(rows.rowCount(), 2, 10));
+    else // no days to span: today, not the start of 1970
+        bottom->setRange(QDate::currentDate().startOfDay(), QDate::currentDate().addDays(1).startOfDay());
     auto *left = new QValueAxis;
     left->setTitleText(analysisDescription(kind).leftAxisTitle);
     left->setRange(low, high > low ? high : low + 1);
