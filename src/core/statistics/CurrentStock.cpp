@@ -1,4 +1,5 @@
 #include "CurrentStock.h"
+#include "ItemDescriptionFilter.h"
 #include <cmath>
 
 namespace velmora::statistics {
@@ -90,67 +91,72 @@ QList<Statement> stockStatements(data::Engine engine, StockKind kind, const Stoc
     const StockDescription &desc = stockDescription(kind);
     const QString table = goods ? QStringLiteral("tempXQgood") : QStringLiteral("tempJDgood");
     const QString catalogue = goods ? QStringLiteral("t_goods") : QStringLiteral("Product");
-    const QString addr = goods ? QStringLiteral("F_address, ") : QString();
 
-    QList<FilterBox> lineBoxes = desc.boxes;
-    const QStringList lineColumns{QStringLiteral("d.F_GoodCode"), QStringLiteral("d.F_GoodName"),
-                                  QStringLiteral("d.F_Type"), QStringLiteral("d.F_spec")};
-    for (int i = 0; i < lineColumns.size(); ++i)
-        lineBoxes[i].column = lineColumns.at(i);
+    // The code box (and the production number) narrow both sides by code;
+    // name, category and specification judge the item's description.
+    QList<FilterBox> codeBox = desc.boxes.mid(0, 1);
     data::ConditionBuilder catalogueTail(engine);
-    appendBoxes(catalogueTail, desc.boxes.mid(0, 4), filter.values);
+    appendBoxes(catalogueTail, codeBox, filter.values);
+    codeBox[0].column = QStringLiteral("d.F_GoodCode");
     data::ConditionBuilder lineTail(engine);
-    appendBoxes(lineTail, lineBoxes, filter.values);
+    appendBoxes(lineTail, codeBox + desc.boxes.mid(4), filter.values);
+    data::ConditionBuilder kept(engine);
+    kept.add(goods ? QStringLiteral("s.listed = 1") : QStringLiteral("(s.listed = 1 or s.lined = 1)"));
+    kept.add(itemDescriptionCondition(engine, catalogue, QStringLiteral("s.code"), desc.boxes.mid(1, 3),
+                                      {QStringLiteral("F_GoodName"), QStringLiteral("F_Type"), QStringLiteral("F_spec")},
+                                      filter.values));
 
-    // One row per item and description straight from the catalogue row and
-    // the bill lines: the average price (0 at stock 0) and the item's limits
-    // from its catalogue row. Raw materials count the material lines of
-    // catalogued items only; products every product line of their kinds.
-    // The lines are summed per description first; whether their item is
-    // catalogued depends on the code alone, so it is asked once per group.
-    const QString columns = stockColumns(kind);
-    const QString lineAddr = goods ? QStringLiteral(", d.F_address") : QString();
-    const QString lineWhere = goods ? QStringLiteral("m.F_flag in (1, -1, 2, -2) and coalesce(d.F_flag, 0) <> 1")
-                                    : QStringLiteral("m.F_flag in (3, -3, 5, -5)");
-    QString lineHaving;
-    QVariantList lineHavingBinds;
-    if (goods) {
-        QList<FilterBox> itemBoxes = desc.boxes.mid(0, 4);
-        for (FilterBox &b : itemBoxes)
-            b.column.prepend(QStringLiteral("c."));
-        data::ConditionBuilder item(engine);
-        item.add(QStringLiteral("c.F_flag = ?"), {false});
-        appendBoxes(item, itemBoxes, filter.values);
-        // The code index leaves out empty codes: lines without a code ask
-        // apart, so the others find their item through the index.
-        lineHaving = QStringLiteral(" having exists (select 1 from t_goods c where c.F_code = d.F_GoodCode and "
-                                    "c.F_code <> '' and %1) or (d.F_GoodCode = '' and exists (select 1 from t_goods c "
-                                    "where c.F_code = '' and %1))")
-                         .arg(item.sql());
-        lineHavingBinds << item.binds() << item.binds();
+    // One row per item code: its catalogue row (the opening quantity of an
+    // item not stopped, the limits, the description) beside the sum of its
+    // lines, whose copy of the description serves only a code the catalogue
+    // lacks. Raw materials count the material lines of items catalogued and
+    // not stopped; products every product line of their kinds.
+    const QStringList described{QStringLiteral("name"), QStringLiteral("type"), QStringLiteral("spec"),
+                                QStringLiteral("unit"), QStringLiteral("address")};
+    const int shown = goods ? 5 : 4;
+    QStringList catalogueSide, lineSide, nulls, grouped, resolved;
+    const QStringList catalogueColumns{QStringLiteral("F_name"), QStringLiteral("F_type"), QStringLiteral("F_spec"),
+                                       QStringLiteral("F_unit"), QStringLiteral("F_address")};
+    const QStringList lineColumns{QStringLiteral("d.F_GoodName"), QStringLiteral("d.F_Type"), QStringLiteral("d.F_spec"),
+                                  QStringLiteral("d.F_unit"), QStringLiteral("d.F_address")};
+    for (int i = 0; i < shown; ++i) {
+        const QString &n = described.at(i);
+        catalogueSide << QStringLiteral("%1 as c%2").arg(catalogueColumns.at(i), n);
+        lineSide << QStringLiteral("max(%1)").arg(lineColumns.at(i));
+        nulls << QStringLiteral("null");
+        grouped << QStringLiteral("max(u.c%1) as c%1, max(u.l%1) as l%1").arg(n);
+        resolved << QStringLiteral("coalesce(s.c%1, s.l%1)").arg(n);
     }
+    for (int i = 0; i < shown; ++i)
+        catalogueSide << QStringLiteral("null as l%1").arg(described.at(i));
     const QString upper = goods ? QStringLiteral("F_Hdepot") : QStringLiteral("F_deptUp");
     const QString lower = goods ? QStringLiteral("F_Ddepot") : QStringLiteral("F_deptDown");
-    const QString group = QStringLiteral("F_code, F_name, F_type, F_spec, F_unit%1")
-                              .arg(goods ? QStringLiteral(", F_address") : QString());
+    const QString lineWhere = goods ? QStringLiteral("m.F_flag in (1, -1, 2, -2) and coalesce(d.F_flag, 0) <> 1")
+                                    : QStringLiteral("m.F_flag in (3, -3, 5, -5)");
     const QString sources =
-        QStringLiteral("select %1 from %2 where F_flag = ?").arg(columns, catalogue) + catalogueTail.andClause()
-        + QStringLiteral(" union all select d.F_GoodCode, d.F_GoodName, d.F_type, d.F_spec, d.F_unit%1, "
-                         "sum(d.F_amount * m.F_OperFlag), 0, sum(d.F_totalPrice * m.F_OperFlag) "
-                         "from depotM m cross join depotD d where d.F_code = m.F_code and %2")
-              .arg(lineAddr, lineWhere)
-        + lineTail.andClause()
-        + QStringLiteral("group by d.F_GoodCode, d.F_GoodName, d.F_type, d.F_spec, d.F_unit%1").arg(lineAddr)
-        + lineHaving;
+        QStringLiteral("select F_code as code, %1, case when F_flag = ? then coalesce(F_amount, 0) else 0 end as qty, "
+                       "case when F_flag = ? then coalesce(F_totalPrice, 0) else 0 end as money, %2 as up, %3 as down, "
+                       "case when F_flag = ? then 1 else 0 end as listed, 0 as lined from %4 where 1 = 1")
+            .arg(catalogueSide.join(QStringLiteral(", ")), upper, lower, catalogue)
+        + catalogueTail.andClause()
+        + QStringLiteral(" union all select d.F_GoodCode, %1, %2, sum(d.F_amount * m.F_OperFlag), "
+                         "sum(d.F_totalPrice * m.F_OperFlag), null, null, 0, 1 "
+                         "from depotM m cross join depotD d where d.F_code = m.F_code and %3")
+              .arg(nulls.join(QStringLiteral(", ")), lineSide.join(QStringLiteral(", ")), lineWhere)
+        + lineTail.andClause() + QStringLiteral("group by d.F_GoodCode");
+    const QString items = QStringLiteral("select u.code, %1, sum(u.qty) as qty, sum(u.money) as money, max(u.up) as up, "
+                                         "max(u.down) as down, max(u.listed) as listed, max(u.lined) as lined "
+                                         "from (%2) u group by u.code")
+                              .arg(grouped.join(QStringLiteral(", ")), sources);
     QList<Statement> work;
-    work << Statement{QStringLiteral("insert into %1 (F_Session, %2, F_amount, F_price, F_totalPrice, %3, %4, F_flag) "
-                                     "select ?, %2, sum(F_amount), case when abs(sum(F_amount)) < 0.0000001 "
-                                     "then 0 else sum(F_totalPrice) / sum(F_amount) end, sum(F_totalPrice), "
-                                     "coalesce((select max(g.%5) from %7 g where g.F_code = t.F_code and g.F_code <> ''), 0), "
-                                     "coalesce((select max(g.%6) from %7 g where g.F_code = t.F_code and g.F_code <> ''), 0), 1 "
-                                     "from (%8) t group by %2")
-                          .arg(table, group, desc.upperField, desc.lowerField, upper, lower, catalogue, sources),
-                      QVariantList{s, false} + catalogueTail.binds() + lineTail.binds() + lineHavingBinds};
+    work << Statement{QStringLiteral("insert into %1 (F_Session, F_code, %2, F_amount, F_price, F_totalPrice, %3, %4, "
+                                     "F_flag) select ?, s.code, %5, s.qty, case when abs(s.qty) < 0.0000001 then 0 "
+                                     "else s.money / s.qty end, s.money, coalesce(s.up, 0), coalesce(s.down, 0), 1 "
+                                     "from (%6) s where %7")
+                          .arg(table, goods ? QStringLiteral("F_name, F_type, F_spec, F_unit, F_address")
+                                            : QStringLiteral("F_name, F_type, F_spec, F_unit"),
+                               desc.upperField, desc.lowerField, resolved.join(QStringLiteral(", ")), items, kept.sql()),
+                      QVariantList{s, false, false, false} + catalogueTail.binds() + lineTail.binds() + kept.binds()};
 
     if (filter.alarm != StockAlarm::All) {
         const QString keep = keeps(filter.alarm)

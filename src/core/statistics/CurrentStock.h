@@ -37,8 +37,9 @@ QList<Statement> stockStatements(data::Engine engine, StockKind kind, const Stoc
                                  const QString &session);
 Statement stockResult(StockKind kind, const QString &session);
 
-// One row per item and distinct description of its bill lines; items with
-// stock 0 are kept (the window hides them without a new query).
+// One row per item code, described by the catalogue (by its lines' copy only
+// where the catalogue lacks the code); items with stock 0 are kept (the
+// window hides them without a new query).
 StatRows runCurrentStock(QSqlDatabase db, StockKind kind, const StockFilter &filter, const Progress &progress = {});
 
 // Whether a row's stock is 0, as the zero-stock filter sees it.

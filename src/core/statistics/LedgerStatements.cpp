@@ -1,4 +1,5 @@
 #include "LedgerStatements.h"
+#include "ItemDescriptionFilter.h"
 
 namespace velmora::statistics {
 
@@ -49,20 +50,39 @@ QList<LedgerDescription> buildDescriptions()
     return out;
 }
 
-// Filter boxes of the ledger name catalogue columns; on bill lines the same
-// boxes test the line's copy of the description.
-QList<FilterBox> onLines(QList<FilterBox> boxes)
-{
-    for (FilterBox &b : boxes)
-        b.column = QStringLiteral("d.") + b.column;
-    return boxes;
-}
-
 QList<FilterBox> onCatalogue(QList<FilterBox> boxes)
 {
     boxes[0].column = QStringLiteral("F_code");
     boxes[1].column = QStringLiteral("F_name");
     return boxes;
+}
+
+// Bill lines by their code box, and by the catalogue's description of their
+// item rather than the copy each line took of it.
+data::SqlCondition lineCondition(data::Engine engine, const LedgerDescription &desc, const FilterValues &values)
+{
+    const QList<FilterBox> boxes = onCatalogue(desc.boxes);
+    QList<FilterBox> code = boxes.mid(0, 1);
+    code[0].column = QStringLiteral("d.F_GoodCode");
+    data::ConditionBuilder where(engine);
+    appendBoxes(where, code, values);
+    where.add(itemDescriptionCondition(engine, desc.kind == LedgerKind::Goods ? QStringLiteral("t_goods")
+                                                                              : QStringLiteral("Product"),
+                                       QStringLiteral("d.F_GoodCode"), boxes.mid(1, 3),
+                                       {QStringLiteral("F_GoodName"), QStringLiteral("F_Type"), QStringLiteral("F_spec")},
+                                       values));
+    return where.condition();
+}
+
+// A bill without a business date (only brought in from elsewhere) counts in
+// stock as made before every day: in the opening balance when the period
+// has a start, else as the first movement after the opening row.
+void appendUpTo(data::Engine engine, data::ConditionBuilder &where, const std::optional<QDate> &to)
+{
+    data::ConditionBuilder upTo(engine);
+    appendDateRange(upTo, QStringLiteral("m.F_MakeDate"), std::nullopt, to);
+    if (!upTo.isEmpty())
+        where.add(QStringLiteral("(%1 or m.F_MakeDate is null)").arg(upTo.sql()), upTo.binds());
 }
 
 } // namespace
@@ -101,15 +121,15 @@ Statement ledgerStatement(data::Engine engine, LedgerKind kind, const LedgerFilt
     data::ConditionBuilder catalogueShown = catalogueTail;
     if (!filter.showZero)
         catalogueShown.add(QStringLiteral("F_amount <> 0"));
-    data::ConditionBuilder lineTail(engine);
-    appendBoxes(lineTail, onLines(desc.boxes), filter.values);
+    const data::SqlCondition lineTail = lineCondition(engine, desc, filter.values);
 
     // Movements of the period, one row per bill and item (the header's
     // columns are the group's own: it is grouped by the header's key); a unit
     // price of amount over quantity, a single line keeping its own.
     data::ConditionBuilder within(engine);
-    appendDateRange(within, QStringLiteral("m.F_MakeDate"), filter.values.from, filter.values.to);
-    within.add(lineTail.condition());
+    appendDateRange(within, QStringLiteral("m.F_MakeDate"), filter.values.from, std::nullopt);
+    appendUpTo(engine, within, filter.values.to);
+    within.add(lineTail);
     const QString moves =
         QStringLiteral("moves as (select d.F_GoodCode as code, m.F_code as bill, %1 as made_on, m.F_flag as kind, "
                        "m.F_OperFlag * sum(d.F_amount) as qty, case when count(*) = 1 then max(d.F_price) "
@@ -131,9 +151,9 @@ Statement ledgerStatement(data::Engine engine, LedgerKind kind, const LedgerFilt
     binds << false << catalogueShown.binds();
     if (filter.values.from) {
         data::ConditionBuilder before(engine);
-        before.add(QStringLiteral("m.F_MakeDate < ?"), {*filter.values.from});
-        appendDateRange(before, QStringLiteral("m.F_MakeDate"), std::nullopt, filter.values.to);
-        before.add(lineTail.condition());
+        before.add(QStringLiteral("(m.F_MakeDate < ? or m.F_MakeDate is null)"), {*filter.values.from});
+        appendUpTo(engine, before, filter.values.to);
+        before.add(lineTail);
         sources += QStringLiteral(" union all select d.F_GoodCode, sum(%1), sum(%2), sum(%1), sum(%2)")
                        .arg(kSignedAmount, kSignedTotal)
             + lines + before.andClause() + QStringLiteral("group by d.F_GoodCode");
@@ -205,8 +225,9 @@ Statement ledgerStatement(data::Engine engine, LedgerKind kind, const LedgerFilt
     return {QStringLiteral("with %1, %2 select %3, td.F_type, %4, %5 from (%6 union all select code, bill, made_on, "
                            "kind, qty, price, money, written_on from moves) td "
                            "left join %7 g on g.F_code = td.F_goodCode and g.F_code <> '' "
-                           "order by td.F_goodCode, td.F_makeDate, td.F_code")
-                .arg(moves, balances, shown, typeName.sql, dates, balanceRows, catalogue),
+                           "order by td.F_goodCode, case when td.F_type = %8 then 0 when td.F_makeDate is null "
+                           "then 1 else 2 end, td.F_makeDate, td.F_code")
+                .arg(moves, balances, shown, typeName.sql, dates, balanceRows, catalogue, QString::number(kLedgerOpening)),
             binds};
 }
 

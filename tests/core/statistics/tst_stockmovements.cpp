@@ -1,4 +1,6 @@
 #include "TestDb.h"
+#include "bills/BillKinds.h"
+#include "bills/StockLookup.h"
 #include "statistics/CurrentStock.h"
 #include "statistics/DetailStatements.h"
 #include "statistics/LedgerStatements.h"
@@ -94,6 +96,10 @@ private slots:
     void currentStockCountsMaterialLinesOnly();
     void currentStockAlarmPerItemCode_data();
     void currentStockAlarmPerItemCode();
+    void currentStockOneRowPerItemCode();
+    void descriptionFiltersJudgeTheCatalogue_data();
+    void descriptionFiltersJudgeTheCatalogue();
+    void undatedBillCountsAndFollowsTheOpening();
     void analysisBuckets_data();
     void analysisBuckets();
     void analysisDirectionOut();
@@ -353,12 +359,12 @@ void TestStockMovements::currentStockAlarmPerItemCode_data()
 {
     QTest::addColumn<int>("alarm");
     QTest::addColumn<QStringList>("kept");
-    // H: 2 rows of 6 (12) with upper 10; L: 3 + 4 with lower 5; N: 5 with
+    // H: 6 + 6 (12) with upper 10; L: 3 + 4 with lower 5; N: 5 with
     // limits 1..9; E: exactly its lower limit 4; U: no limits, stock 0.
-    QTest::newRow("all") << int(StockAlarm::All) << QStringList{"E", "H", "H", "L", "L", "N", "U"};
-    QTest::newRow("abnormal") << int(StockAlarm::Abnormal) << QStringList{"E", "H", "H"};
+    QTest::newRow("all") << int(StockAlarm::All) << QStringList{"E", "H", "L", "N", "U"};
+    QTest::newRow("abnormal") << int(StockAlarm::Abnormal) << QStringList{"E", "H"};
     QTest::newRow("below") << int(StockAlarm::BelowLower) << QStringList{"E"};
-    QTest::newRow("above") << int(StockAlarm::AboveUpper) << QStringList{"H", "H"};
+    QTest::newRow("above") << int(StockAlarm::AboveUpper) << QStringList{"H"};
 }
 
 void TestStockMovements::currentStockAlarmPerItemCode()
@@ -372,7 +378,7 @@ void TestStockMovements::currentStockAlarmPerItemCode()
     addGood(dm, "N", 5, 0, false, 9, 1);
     addGood(dm, "E", 4, 0, false, 0, 4);
     addGood(dm, "U", 0);
-    // Lines carrying another name than the catalogue give second rows.
+    // Lines carrying another name than the catalogue add to the item's row.
     QVERIFY(dm.ExecSql("insert into depotM (F_Code, F_Flag, F_OperFlag, F_MakeDate) values ('R1', 1, 1, ?)",
                        {QDate(2026, 1, 1)}));
     QVERIFY(dm.ExecSql("insert into depotD (F_Code, F_GoodCode, F_GoodName, F_Type, F_Unit, F_Amount, F_flag) values "
@@ -385,6 +391,152 @@ void TestStockMovements::currentStockAlarmPerItemCode()
     for (int i = 0; i < r.rowCount(); ++i)
         codes << r.value(i, "F_code").toString();
     QCOMPARE(codes, kept);
+}
+
+// Receipt lines picked from the catalogue carry the origin, an issue typed by
+// code and a rebuilt requisition did not: still one row per item code,
+// described by the catalogue, judged by the alarms as one.
+void TestStockMovements::currentStockOneRowPerItemCode()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    addGood(dm, "M1", 10, 0, false, 0, 8);
+    QVERIFY(dm.ExecSql("update t_goods set F_address = ?, F_spec = ? where F_code = 'M1'",
+                       {QStringLiteral("鞍山"), QStringLiteral("φ16")}));
+    addBill(dm, "R1", 1, QDate(2026, 3, 1), {{"M1", 20, 2}});
+    QVERIFY(dm.ExecSql("update depotD set F_address = ?, F_spec = ? where F_Code = 'R1'",
+                       {QStringLiteral("鞍山"), QStringLiteral("φ16")}));
+    addBill(dm, "L1", -2, QDate(2026, 3, 2), {{"P", 1, 0, 1}, {"M1", 25, 2}});
+    for (StockAlarm alarm : {StockAlarm::All, StockAlarm::BelowLower, StockAlarm::Abnormal}) {
+        const StatRows r = runCurrentStock(db.connection(), StockKind::Goods, {{}, alarm});
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.rowCount(), 1);
+        QCOMPARE(r.value(0, "F_code").toString(), QStringLiteral("M1"));
+        QCOMPARE(r.value(0, "F_amount").toDouble(), 5.0);
+        QCOMPARE(r.value(0, "F_KCamount").toDouble(), 8.0);
+        QCOMPARE(r.value(0, "F_address").toString(), QStringLiteral("鞍山"));
+        QCOMPARE(r.value(0, "F_spec").toString(), QStringLiteral("φ16"));
+        QCOMPARE(r.value(0, "F_name").toString(), QStringLiteral("名M1"));
+    }
+
+    // Products: a renamed product keeps one row under its new name; a code
+    // the catalogue lacks is described by its lines.
+    QVERIFY(dm.ExecSql("insert into Product (F_code, F_name, F_type, F_unit, F_amount, F_flag) "
+                       "values ('P1', '新名', '\\成品', '件', 0, ?)",
+                       {false}));
+    addBill(dm, "PR1", 3, QDate(2026, 3, 1), {{"P1", 100, 1}, {"Q1", 4, 1}});
+    addBill(dm, "PS1", -5, QDate(2026, 3, 3), {{"P1", 30, 1}});
+    QVERIFY(dm.ExecSql("update depotD set F_GoodName = '新名' where F_Code = 'PS1'"));
+    const StatRows p = runCurrentStock(db.connection(), StockKind::Products, {});
+    QVERIFY2(p.ok, qPrintable(p.message));
+    QCOMPARE(p.rowCount(), 2);
+    QCOMPARE(p.value(0, "F_code").toString(), QStringLiteral("P1"));
+    QCOMPARE(p.value(0, "F_name").toString(), QStringLiteral("新名"));
+    QCOMPARE(p.value(0, "F_amount").toDouble(), 70.0);
+    QCOMPARE(p.value(1, "F_code").toString(), QStringLiteral("Q1"));
+    QCOMPARE(p.value(1, "F_name").toString(), QStringLiteral("名Q1"));
+    QCOMPARE(p.value(1, "F_amount").toDouble(), 4.0);
+}
+
+void TestStockMovements::descriptionFiltersJudgeTheCatalogue_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("stock");
+    // P1 renamed 旧名 → 新名 and moved \成品\乙 → \成品\甲 after its receipt
+    // of 100; its sale of 30 carries the new copies. Q1 is in no catalogue.
+    QTest::newRow("new name") << key::goodName << QStringLiteral("新名") << 70.0;
+    QTest::newRow("old name") << key::goodName << QStringLiteral("旧名") << 4.0;
+    QTest::newRow("new category") << key::type << QStringLiteral("\\成品\\甲") << 70.0;
+    QTest::newRow("old category") << key::type << QStringLiteral("\\成品\\乙") << 4.0;
+    QTest::newRow("spec") << key::spec << QStringLiteral("B") << 70.0;
+}
+
+// The name, category and specification boxes of the ledgers and the current
+// stock lists test the catalogue's description, the lines' copy only for an
+// item the catalogue lacks.
+void TestStockMovements::descriptionFiltersJudgeTheCatalogue()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(double, stock);
+    test::TestDb db;
+    auto &dm = db.dm();
+    QVERIFY(dm.ExecSql("insert into Product (F_code, F_name, F_type, F_spec, F_unit, F_amount, F_flag, F_deptDown) "
+                       "values ('P1', '新名', '\\成品\\甲', 'B', '件', 0, ?, 80)",
+                       {false}));
+    addBill(dm, "PR1", 3, QDate(2026, 3, 1), {{"P1", 100, 1}, {"Q1", 4, 1}});
+    QVERIFY(dm.ExecSql("update depotD set F_GoodName = '旧名', F_Type = '\\成品\\乙', F_spec = 'A' where F_Code = 'PR1'"));
+    addBill(dm, "PS1", -5, QDate(2026, 3, 3), {{"P1", 30, 1}});
+    QVERIFY(dm.ExecSql("update depotD set F_GoodName = '新名', F_Type = '\\成品\\甲', F_spec = 'B' where F_Code = 'PS1'"));
+
+    StatisticsFilterValues values;
+    values.texts[box] = text;
+    const StatRows list = runCurrentStock(db.connection(), StockKind::Products, {values, StockAlarm::All});
+    QVERIFY2(list.ok, qPrintable(list.message));
+    QCOMPARE(sumOf(list, "F_amount"), stock);
+    QCOMPARE(list.rowCount(), 1);
+    const StatRows ledger = runLedger(db.connection(), LedgerKind::Products, {values, false});
+    QVERIFY2(ledger.ok, qPrintable(ledger.message));
+    const QList<int> closing = rowsOf(ledger, "F_type", kLedgerClosing);
+    double closed = 0;
+    for (int i : closing)
+        closed += ledger.value(i, "F_amount").toDouble();
+    QCOMPARE(closed, stock);
+    // 低于下限 keeps the renamed product at 70 under its lower limit 80.
+    const StatRows below = runCurrentStock(db.connection(), StockKind::Products, {values, StockAlarm::BelowLower});
+    QVERIFY2(below.ok, qPrintable(below.message));
+    QCOMPARE(below.rowCount(), stock == 70.0 ? 1 : 0);
+}
+
+// A bill without a business date counts in stock in every figure; a ledger
+// lists it right after the opening row, or takes it into the opening when the
+// period has a start. A line with an empty line flag is a material line, a
+// date with a time of day is its day.
+void TestStockMovements::undatedBillCountsAndFollowsTheOpening()
+{
+    test::TestDb db;
+    auto &dm = db.dm();
+    addGood(dm, "A", 10, 10);
+    addBill(dm, "B2", 1, QDate(2026, 1, 5), {{"A", 1, 1}});
+    addBill(dm, "A1", 1, withTime(db, {2026, 1, 5}), {{"A", 2, 1}});
+    addBill(dm, "N1", 1, QVariant(QMetaType(QMetaType::QDate)), {{"A", 5, 1}});
+    addBill(dm, "E1", -1, QDate(2026, 1, 6), {{"A", 3, 1}});
+    QVERIFY(dm.ExecSql("update depotD set F_flag = null where F_Code = 'E1'"));
+    const double stock = 10 + 1 + 2 + 5 - 3;
+
+    struct Case
+    {
+        std::optional<QDate> from, to;
+        double opening;
+        QStringList bills;
+    };
+    const QList<Case> cases{{std::nullopt, std::nullopt, 10, {"N1", "A1", "B2", "E1"}},
+                            {std::nullopt, QDate(2099, 12, 31), 10, {"N1", "A1", "B2", "E1"}},
+                            {QDate(2026, 1, 1), QDate(2099, 12, 31), 15, {"A1", "B2", "E1"}}};
+    for (const Case &c : cases) {
+        LedgerFilter f;
+        f.values.from = c.from;
+        f.values.to = c.to;
+        const StatRows r = runLedger(db.connection(), LedgerKind::Goods, f);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.value(0, "F_type").toInt(), kLedgerOpening);
+        QCOMPARE(r.value(0, "F_amount").toDouble(), c.opening);
+        QStringList listed;
+        for (int i = 1; i < r.rowCount(); ++i)
+            if (!r.value(i, "F_code").toString().isEmpty())
+                listed << r.value(i, "F_code").toString();
+        QCOMPARE(listed, c.bills);
+        const int closing = rowsOf(r, "F_type", kLedgerClosing).value(0, -1);
+        QCOMPARE(r.value(closing, "F_amount").toDouble(), stock);
+        const int a1 = rowsOf(r, "F_code", "A1").value(0, -1);
+        QCOMPARE(r.value(a1, "F_makeDate").toDate(), QDate(2026, 1, 5));
+    }
+    const StatRows list = runCurrentStock(db.connection(), StockKind::Goods, {});
+    QVERIFY2(list.ok, qPrintable(list.message));
+    QCOMPARE(list.value(0, "F_amount").toDouble(), stock);
+    QCOMPARE(bills::CurrentStock(dm, "A", QString(), bills::kMaterialStock), stock);
+    QCOMPARE(bills::CurrentStocks(dm, {"A"}, QString(), bills::kMaterialStock).value("A"), stock);
 }
 
 void TestStockMovements::analysisBuckets_data()
