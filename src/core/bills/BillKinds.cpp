@@ -82,7 +82,6 @@ QList<BillKind> buildKinds()
     k.typeCaption = QStringLiteral("入库类型：");
     k.partner = PartnerKind::Supplier;
     k.partnerCaption = QStringLiteral("供 应 商：");
-    k.lookupCopiesOrigin = true;
     k.notFoundMessage = QStringLiteral("材料 \"%1\" 不存在，请检查输入？");
     k.zeroQuantityMessage = QStringLiteral("对不起，材料数量不能为零！");
     k.lineDeleteQuestion = QStringLiteral("真的要删除当前材料 \"%1\" 吗？");
@@ -109,7 +108,6 @@ QList<BillKind> buildKinds()
                QStringLiteral("outGoodLYgl"), QStringLiteral("frOutGoodLYgl"));
     asMaterials(k);
     k.priceKind = kRequisition;
-    k.lookupCopiesOrigin = true;
     k.hasProductLine = true;
     k.rebuildsFromBom = true;
     k.notFoundMessage = QStringLiteral("商品\"%1\"不存在，请检查输入？");
@@ -125,7 +123,6 @@ QList<BillKind> buildKinds()
                QStringLiteral("inGoodLYgl"), QStringLiteral("frInGoodLYgl"));
     asMaterials(k);
     k.priceKind = kRequisition;
-    k.lookupCopiesOrigin = true;
     k.hasProductLine = true;
     k.billDeleteQuestion = QStringLiteral("真的要删除当前生产领用退料单 %1吗？");
     k.notFoundMessage = QStringLiteral("材料 \"%1\" 不存在，请检查输入？");

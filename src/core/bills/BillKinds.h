@@ -62,7 +62,6 @@ struct BillKind
     LineCatalogue lines = LineCatalogue::Materials;
     QString codeCaption;            // first grid column: "原料编码" / "货号"
     QString nameCaption;            // second grid column: "原料名称" / "品名"
-    bool lookupCopiesOrigin = false;   // Enter on a code also copies F_address
     bool lookupSetsQuantityOne = false;// Enter on a code also sets 数量 to 1
     int stockClass = kNoStockCheck; // class for the stock check and the red cells
     AuditFollowUp followUp = AuditFollowUp::None;

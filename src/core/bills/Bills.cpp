@@ -394,8 +394,9 @@ bool runFollowUps(data::DataModule &dm, const BillKind &kind, const StoredHeader
     const bool receipt = kind.followUp == AuditFollowUp::LaunchProgress;
     const QList<int> kinds = receipt ? QList<int>{kProductReceipt, kProductIssue} : QList<int>{kSalesReturn, kSalesIssue};
     for (const QString &product : products) {
-        // Net quantity under the production number: received for receipts,
-        // sold for sales issues.
+        // Net quantity under the production number, over every bill of it:
+        // received for receipts, sold for sales issues. A sale finishes a
+        // launch once the quantity sold reaches the quantity launched.
         if (!run(q,
                  QStringLiteral("select coalesce(sum(d.F_Amount * m.F_OperFlag), 0) from depotD d "
                                 "join depotM m on m.F_Code = d.F_Code and m.F_Code <> '' "
@@ -418,7 +419,7 @@ bool runFollowUps(data::DataModule &dm, const BillKind &kind, const StoredHeader
                 return false;
         } else if (!run(q,
                         QStringLiteral("update ProductTC set F_TCflag = 3 "
-                                       "where F_JHcode = ? and F_code = ? and F_WGamount <= ?"),
+                                       "where F_JHcode = ? and F_code = ? and F_TCamount <= ?"),
                         {number, product, net})) {
             return false;
         }
@@ -657,37 +658,40 @@ BillResult deleteBill(data::DataModule &dm, const QString &code)
     return success(number, stored.id);
 }
 
-QList<ShortLine> auditShortLines(data::DataModule &dm, const QString &code, bool *ok)
+QList<ShortLine> auditShortLines(data::DataModule &dm, const QString &code, QString *error)
 {
     QList<ShortLine> shortLines;
-    if (ok)
-        *ok = true;
+    if (error)
+        error->clear();
+    const auto failed = [&] {
+        if (error)
+            *error = kAuditFailed;
+        return QList<ShortLine>{};
+    };
     const std::optional<BillHeader> h = loadBill(dm, code);
-    if (!h) {
-        if (ok)
-            *ok = false;
-        return shortLines;
-    }
+    if (!h)
+        return failed();
     const BillKind *kind = billKind(h->flag);
     if (!kind || kind->stockClass == kNoStockCheck)
         return shortLines;
     bool opened = true;
     const QList<BillLine> lines = billLines(dm, h->flag, h->code, &opened);
-    QStringList codes;
+    if (!opened)
+        return failed();
+    QList<ItemQuantity> quantities;
     for (const BillLine &l : lines)
-        codes << l.goodCode;
-    const QHash<QString, double> stocks = CurrentStocks(dm, codes, h->code, kind->stockClass, &opened);
-    if (!opened) {
-        if (ok)
-            *ok = false;
-        return shortLines;
-    }
-    // Each line on its own against the stock without this bill.
-    for (const BillLine &l : lines) {
-        const double remaining = stocks.value(l.goodCode) - l.amount;
-        if (remaining < 0)
-            shortLines << ShortLine{l.goodCode, remaining};
-    }
+        quantities << ItemQuantity{l.goodCode, l.amount};
+    QStringList codes;
+    for (const ItemQuantity &q : quantities)
+        if (!codes.contains(q.code))
+            codes << q.code;
+    const QHash<QString, double> after =
+        stockAfterLines(CurrentStocks(dm, codes, h->code, kind->stockClass, &opened), quantities);
+    if (!opened)
+        return failed();
+    for (const QString &c : codes)
+        if (after.value(c) < 0)
+            shortLines << ShortLine{c, after.value(c)};
     return shortLines;
 }
 
@@ -725,107 +729,6 @@ BillResult unauditBill(data::DataModule &dm, const QString &code)
     if (q.numRowsAffected() == 0)
         return failure(kBillGone, 3);
     return success(number, 0);
-}
-
-std::optional<BillLine> lineForCode(data::DataModule &dm, int flag, const QString &goodCode, const QString &billCode,
-                                    bool *ok)
-{
-    if (ok)
-        *ok = true;
-    const BillKind *kind = billKind(flag);
-    if (!kind)
-        return std::nullopt;
-    const QString code = nz(goodCode.trimmed());
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    const bool materials = kind->holdsMaterials();
-    if (!run(q,
-             QStringLiteral("select F_code, F_name, F_type, F_spec, F_unit, %1 from %2 where F_code = ?")
-                 .arg(materials ? QStringLiteral("F_address") : QStringLiteral("''"),
-                      materials ? QStringLiteral("t_goods") : QStringLiteral("Product")),
-             {code})) {
-        if (ok)
-            *ok = false;
-        return std::nullopt;
-    }
-    if (!q.next())
-        return std::nullopt;
-    BillLine l;
-    l.code = billCode.trimmed();
-    l.goodCode = q.value(0).toString();
-    l.goodName = q.value(1).toString();
-    l.type = q.value(2).toString();
-    l.spec = q.value(3).toString();
-    l.unit = q.value(4).toString();
-    if (kind->lookupCopiesOrigin)
-        l.address = q.value(5).toString();
-    bool priced = true;
-    l.price = materials ? LastMaterialPrice(dm, l.goodCode, l.code, kind->priceKind, &priced)
-                        : LastProductPrice(dm, l.goodCode, l.code, kind->priceKind, &priced);
-    if (kind->lookupSetsQuantityOne)
-        l.amount = 1;
-    l.totalPrice = l.amount * l.price;
-    if (ok)
-        *ok = priced;
-    return l;
-}
-
-std::optional<BillLine> productLineForCode(data::DataModule &dm, const QString &productCode, bool *ok)
-{
-    if (ok)
-        *ok = true;
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!run(q, QStringLiteral("select F_code, F_name, F_type, F_spec, F_unit from Product where F_code = ?"),
-             {nz(productCode.trimmed())})) {
-        if (ok)
-            *ok = false;
-        return std::nullopt;
-    }
-    if (!q.next())
-        return std::nullopt;
-    BillLine l;
-    l.flag = 1;
-    l.goodCode = q.value(0).toString();
-    l.goodName = q.value(1).toString();
-    l.type = q.value(2).toString();
-    l.spec = q.value(3).toString();
-    l.unit = q.value(4).toString();
-    bool priced = true;
-    l.price = LastProductPrice(dm, l.goodCode, QString(), kProductReceipt, &priced);
-    if (ok)
-        *ok = priced;
-    return l;
-}
-
-QList<BillLine> linesFromBom(data::DataModule &dm, const QString &productCode, double quantity, bool withOrigin,
-                             bool *ok)
-{
-    QList<BillLine> lines;
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    const bool opened = run(
-        q,
-        QStringLiteral("select b.F_goodCode, b.F_goodName, b.F_type, b.F_spec, b.F_unit, b.F_amount, b.F_price, "
-                       "b.F_address from ProductDetail b where b.F_mainCode = ? order by b.F_ID"),
-        {nz(productCode.trimmed())});
-    while (opened && q.next()) {
-        BillLine l;
-        l.goodCode = q.value(0).toString();
-        l.goodName = q.value(1).toString();
-        l.type = q.value(2).toString();
-        l.spec = q.value(3).toString();
-        l.unit = q.value(4).toString();
-        l.amount = q.value(5).toDouble() * quantity;
-        l.price = q.value(6).toDouble();
-        l.totalPrice = l.amount * l.price;
-        if (withOrigin)
-            l.address = q.value(7).toString();
-        lines << l;
-    }
-    if (ok)
-        *ok = opened;
-    return lines;
 }
 
 } // namespace velmora::bills

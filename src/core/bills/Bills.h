@@ -90,11 +90,11 @@ struct BillResult
     QString focus; // objectName of the field at fault, if any
 };
 
-// A line of an outgoing bill that the audit would take below zero.
+// An item of an outgoing bill that the audit would take below zero.
 struct ShortLine
 {
     QString goodCode;
-    double remaining = 0; // stock without this bill minus the line's quantity (< 0)
+    double remaining = 0; // stock without this bill minus all its lines of the item (< 0)
     // '审核记帐以后，将会造成当前货品"{code}" 数量为 "{remaining}"，真的要审核记帐吗？'
     QString question() const;
 };
@@ -125,9 +125,10 @@ BillResult saveBill(data::DataModule &dm, const BillDraft &draft);
 BillResult saveBillWithin(data::DataModule &dm, const BillDraft &draft);
 // Deletes header and lines in one transaction; refused when audited.
 BillResult deleteBill(data::DataModule &dm, const QString &code);
-// Lines of an outgoing bill that would go below zero, in line order (empty
-// for other kinds); asked before auditBill. ok false on a failure.
-QList<ShortLine> auditShortLines(data::DataModule &dm, const QString &code, bool *ok = nullptr);
+// Items of an outgoing bill that its lines together would take below zero,
+// in the order of their first line (empty for other kinds); asked before
+// auditBill. On a database failure error gets the message to show.
+QList<ShortLine> auditShortLines(data::DataModule &dm, const QString &code, QString *error = nullptr);
 // Marks the bill audited by the logged-in operator and runs the kind's
 // follow-ups on production launches, all in one transaction.
 BillResult auditBill(data::DataModule &dm, const QString &code);
@@ -136,7 +137,7 @@ BillResult auditBill(data::DataModule &dm, const QString &code);
 BillResult unauditBill(data::DataModule &dm, const QString &code);
 
 // A catalogue item for a typed line code: name, category, specification,
-// unit (and origin where the kind copies it), the proposed price, 数量 1
+// unit (and origin for materials), the proposed price, 数量 1
 // for the product kinds, stamped with the bill number. nullopt when the code
 // is in no catalogue (or on a failure, ok false).
 std::optional<BillLine> lineForCode(data::DataModule &dm, int flag, const QString &goodCode,
@@ -145,10 +146,10 @@ std::optional<BillLine> lineForCode(data::DataModule &dm, int flag, const QStrin
 // unit and the proposed price (LastProductPrice kind 3). nullopt when unknown.
 std::optional<BillLine> productLineForCode(data::DataModule &dm, const QString &productCode, bool *ok = nullptr);
 // Material lines of a requisition rebuilt from the product's bill of
-// materials for a product quantity, in BOM order; empty when the product has
-// no bill of materials. withOrigin copies F_address from the catalogue.
+// materials for a product quantity, in BOM order, described as a typed line
+// of the material is; empty when the product has no bill of materials.
 QList<BillLine> linesFromBom(data::DataModule &dm, const QString &productCode, double quantity,
-                             bool withOrigin, bool *ok = nullptr);
+                             bool *ok = nullptr);
 
 // Refuses NaN, infinities, absurd magnitudes and (for quantities) negative
 // values. Returns the message to show, or an empty text when the value is fine.

@@ -98,6 +98,18 @@ QHash<QString, double> CurrentStocks(data::DataModule &dm, const QStringList &co
     return result;
 }
 
+QHash<QString, double> stockAfterLines(const QHash<QString, double> &stock, const QList<ItemQuantity> &lines)
+{
+    QHash<QString, double> after;
+    for (const ItemQuantity &l : lines) {
+        auto it = after.find(l.code);
+        if (it == after.end())
+            it = after.insert(l.code, stock.value(l.code));
+        *it -= l.amount;
+    }
+    return after;
+}
+
 bool BillTotals(data::DataModule &dm, const QString &bill, double *amount, double *totalPrice)
 {
     if (detail::totalsFailureForTest())

@@ -19,6 +19,18 @@ double CurrentStock(data::DataModule &dm, const QString &code, const QString &bi
 QHash<QString, double> CurrentStocks(data::DataModule &dm, const QStringList &codes, const QString &bill,
                                      int stockClass, bool *ok = nullptr);
 
+// A quantity of an item on one line of a bill.
+struct ItemQuantity
+{
+    QString code;
+    double amount = 0;
+};
+
+// What each item's stock (without the bill, as CurrentStocks gives it) comes
+// to once every line of the bill is booked: an item on two lines goes short
+// on their sum. Items with no stock given count from 0.
+QHash<QString, double> stockAfterLines(const QHash<QString, double> &stock, const QList<ItemQuantity> &lines);
+
 // Header totals of a bill: sums of quantity and amount over its ordinary
 // lines (F_flag = 0). Returns false on a database failure, leaving the
 // outputs untouched. Runs on the caller's connection, so lines written in an

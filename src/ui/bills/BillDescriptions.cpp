@@ -106,8 +106,8 @@ BillEditorDescription describeStockBill(int flag)
     s.audit = [](data::DataModule &dm, const QString &code) { return bills::auditBill(dm, code); };
     s.unaudit = [](data::DataModule &dm, const QString &code) { return bills::unauditBill(dm, code); };
     if (d.outgoing) {
-        s.shortLines = [](data::DataModule &dm, const QString &code, bool *ok) {
-            return bills::auditShortLines(dm, code, ok);
+        s.shortLines = [](data::DataModule &dm, const QString &code, QString *error) {
+            return bills::auditShortLines(dm, code, error);
         };
         s.stocks = [stockClass](data::DataModule &dm, const QStringList &codes, const QString &bill) {
             return bills::CurrentStocks(dm, codes, bill, stockClass);

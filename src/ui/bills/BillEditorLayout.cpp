@@ -144,7 +144,7 @@ void BillEditorWindow::buildUi()
                 return s;
             const QString code = rows.value(row, QStringLiteral("F_GoodCode")).toString();
             const auto it = m_stock.constFind(code);
-            if (it != m_stock.constEnd() && it.value() - rows.value(row, QStringLiteral("F_Amount")).toDouble() < 0)
+            if (it != m_stock.constEnd() && it.value() < 0)
                 s.foreground = Qt::red;
             return s;
         });

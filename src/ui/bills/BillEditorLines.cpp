@@ -1,4 +1,6 @@
 #include "BillEditorWindow.h"
+#include "bills/LineCopies.h"
+#include "bills/StockLookup.h"
 #include "catalogue/CodeLists.h"
 #include "catalogue/Partners.h"
 #include "catalogue/uDLGproductXZ.h"
@@ -159,7 +161,7 @@ void BillEditorWindow::pickProduct()
     m_fillingProduct = false;
     setProductFigures(edtGoodAmount->value() == 0 ? 1 : edtGoodAmount->value(), p.price);
     if (m_desc.rebuildFromBom && !edtGoodName->text().trimmed().isEmpty())
-        rebuildFromBom(true);
+        rebuildFromBom();
 }
 
 void BillEditorWindow::setProductFigures(double quantity, double price)
@@ -174,16 +176,16 @@ void BillEditorWindow::productFiguresChanged()
         return;
     edtGoodTotal->setValue(edtGoodAmount->value() * edtGoodPrice->value());
     if (m_desc.rebuildFromBom && m_mode == Mode::Editing)
-        rebuildFromBom(false);
+        rebuildFromBom();
 }
 
-void BillEditorWindow::rebuildFromBom(bool withOrigin)
+void BillEditorWindow::rebuildFromBom()
 {
     const QString product = cbeGoodCode->text().trimmed();
     if (product.isEmpty())
         return;
     bool ok = true;
-    const QList<BillLine> lines = bills::linesFromBom(*data::dmData(), product, edtGoodAmount->value(), withOrigin, &ok);
+    const QList<BillLine> lines = bills::linesFromBom(*data::dmData(), product, edtGoodAmount->value(), &ok);
     if (!ok || lines.isEmpty())
         return;
     grdDetail->commitPending();
@@ -198,10 +200,12 @@ void BillEditorWindow::rebuildFromBom(bool withOrigin)
     }
 }
 
-bool BillEditorWindow::fillNewBill(const QList<BillLine> &lines, const QString &productionNumber, const QString &empName)
+bool BillEditorWindow::fillNewBill(QList<BillLine> lines, const QString &productionNumber, const QString &empName)
 {
     if (m_mode != Mode::Editing || m_editingExisting)
         return false;
+    // On a failure the lines keep the copies they came with.
+    bills::takeCatalogueCopies(*data::dmData(), m_desc.materials, lines);
     grdDetail->commitPending();
     data::RowSetModel *rs = grdDetail->rowSet();
     for (int r = rs->rowCount() - 1; r >= 0; --r)
@@ -261,8 +265,19 @@ void BillEditorWindow::fetchVisibleStock()
         if (!code.trimmed().isEmpty() && !codes.contains(code))
             codes << code;
     }
-    m_stock = codes.isEmpty() ? QHash<QString, double>()
-                              : m_desc.store.stocks(*data::dmData(), codes, edtCode->text().trimmed());
+    if (codes.isEmpty()) {
+        m_stock.clear();
+        return;
+    }
+    const QHash<QString, double> stock = m_desc.store.stocks(*data::dmData(), codes, edtCode->text().trimmed());
+    // Every line of a visible item counts, seen or not.
+    QList<bills::ItemQuantity> lines;
+    for (int r = 0; r < rows; ++r) {
+        const QString code = rs->value(r, QStringLiteral("F_GoodCode")).toString();
+        if (stock.contains(code))
+            lines << bills::ItemQuantity{code, rs->value(r, QStringLiteral("F_Amount")).toDouble()};
+    }
+    m_stock = bills::stockAfterLines(stock, lines);
 }
 
 bool BillEditorWindow::eventFilter(QObject *watched, QEvent *event)

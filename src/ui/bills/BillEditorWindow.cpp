@@ -442,12 +442,15 @@ void BillEditorWindow::auditBill()
     data::DataModule &dm = *data::dmData();
     if (m_desc.outgoing && m_desc.store.shortLines) {
         grdDetail->commitPending();
-        bool ok = true;
-        for (const bills::ShortLine &s : m_desc.store.shortLines(dm, h.code, &ok))
+        QString error;
+        const QList<bills::ShortLine> shortLines = m_desc.store.shortLines(dm, h.code, &error);
+        if (!error.isEmpty()) {
+            showMessage(error, MsgError);
+            return;
+        }
+        for (const bills::ShortLine &s : shortLines)
             if (showMessage(s.question(), MsgQuestion) == AnswerCancel)
                 return;
-        if (!ok)
-            return;
     }
     const bills::BillResult r = m_desc.store.audit(dm, h.code);
     if (!r.ok) {

@@ -53,7 +53,7 @@ struct BillStore
     std::function<bills::BillResult(data::DataModule &, const QString &code)> audit;
     std::function<bills::BillResult(data::DataModule &, const QString &code)> unaudit;
     // Outgoing kinds: the lines the audit would take below zero.
-    std::function<QList<bills::ShortLine>(data::DataModule &, const QString &code, bool *ok)> shortLines;
+    std::function<QList<bills::ShortLine>(data::DataModule &, const QString &code, QString *error)> shortLines;
     // The catalogue item behind a typed line code, stamped with the bill.
     std::function<std::optional<bills::BillLine>(data::DataModule &, const QString &goodCode,
                                                  const QString &billCode, bool *ok)>
@@ -168,7 +168,7 @@ public:
     // Fills the new bill just started: its lines (replacing the blank one),
     // the production number and the handler. False when no new bill is
     // being entered.
-    bool fillNewBill(const QList<bills::BillLine> &lines, const QString &productionNumber, const QString &empName);
+    bool fillNewBill(QList<bills::BillLine> lines, const QString &productionNumber, const QString &empName);
 
 protected:
     // Shows a window of this family on one bill, modally over the caller
@@ -201,7 +201,7 @@ private:
     bills::BillLine lineAt(int row) const;
     QVariantList lineValues(const bills::BillLine &line) const;
     bool lineEnter(int row, int position);
-    void rebuildFromBom(bool withOrigin);
+    void rebuildFromBom();
     void productFiguresChanged();
     void refillCombo(QComboBox *combo);
     void fetchVisibleStock();
@@ -216,7 +216,7 @@ private:
     bool m_editingExisting = false;
     bool m_started = false;
     bool m_fillingProduct = false;
-    QHash<QString, double> m_stock; // visible lines' stock, fetched per repaint
+    QHash<QString, double> m_stock; // visible items' stock after this bill, fetched per repaint
     QHash<QString, QAction *> m_actions; // by button name
 
     QLabel *lblTitle = nullptr;

@@ -2,6 +2,7 @@
 #include "bills/BillKinds.h"
 #include "bills/Bills.h"
 #include "bills/BillsDetail.h"
+#include "bills/LineCopies.h"
 #include "bills/PlanBills.h"
 #include "bills/StockLookup.h"
 #include "data/Messages.h"
@@ -296,21 +297,48 @@ private slots:
         QCOMPARE(dayBills(dm(), kRequisitionReturn, QDate::currentDate()).size(), 1);
     }
 
+    // Typed by code, picked or rebuilt from the bill of materials, a line
+    // copies its item alike: the catalogue's name, category, specification,
+    // unit and origin; a material the catalogue lacks keeps the BOM's copy.
     void bomRebuild()
     {
         addProduct(dm(), "P1");
-        QVERIFY(dm().ExecSql("insert into ProductDetail (F_mainCode, F_goodCode, F_goodName, F_amount, F_Price, F_address) "
-                             "values ('P1', 'M1', 'a', 2, 3, 'x'), ('P1', 'M2', 'b', 0.5, 4, 'y')"));
-        QList<BillLine> lines = linesFromBom(dm(), "P1", 10, false);
+        addMaterial(dm(), "M1", 0);
+        QVERIFY(dm().ExecSql("update t_goods set F_type = '\\原料\\新', F_spec = 'φ16', F_unit = 'kg' "
+                             "where F_code = 'M1'"));
+        QVERIFY(dm().ExecSql("insert into ProductDetail (F_mainCode, F_goodCode, F_goodName, F_type, F_amount, "
+                             "F_Price, F_address) values ('P1', 'M1', 'a', '\\原料\\旧', 2, 3, 'x'), "
+                             "('P1', 'M2', 'b', '\\原料', 0.5, 4, 'y')"));
+        bool ok = false;
+        QList<BillLine> lines = linesFromBom(dm(), "P1", 10, &ok);
+        QVERIFY(ok);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0].amount, 20.0);
+        QCOMPARE(lines[0].price, 3.0);
         QCOMPARE(lines[1].amount, 5.0);
         QCOMPARE(lines[1].totalPrice, 20.0);
-        QVERIFY(lines[0].address.isEmpty());
-        lines = linesFromBom(dm(), "P1", 12, true);
+        lines = linesFromBom(dm(), "P1", 12);
         QCOMPARE(lines[0].amount, 24.0);
         QCOMPARE(lines[1].amount, 6.0);
-        QCOMPARE(lines[0].address, "x");
+        const auto typed = lineForCode(dm(), kRequisition, "M1", "LCD1");
+        QVERIFY(typed);
+        for (const BillLine &l : {lines[0], *typed}) {
+            QCOMPARE(l.goodName, QStringLiteral("料M1"));
+            QCOMPARE(l.type, QStringLiteral("\\原料\\新"));
+            QCOMPARE(l.spec, QStringLiteral("φ16"));
+            QCOMPARE(l.unit, QStringLiteral("kg"));
+            QCOMPARE(l.address, QStringLiteral("产地"));
+        }
+        QCOMPARE(lines[1].goodName, QStringLiteral("b"));
+        QCOMPARE(lines[1].address, QStringLiteral("y"));
+
+        // Lines handed in from elsewhere (the shortage list) are described the same way.
+        BillLine handed = line("M1", 1);
+        QList<BillLine> handedLines{handed, line("M9", 1)};
+        QVERIFY(takeCatalogueCopies(dm(), true, handedLines));
+        QCOMPARE(handedLines[0].address, QStringLiteral("产地"));
+        QCOMPARE(handedLines[0].goodName, QStringLiteral("料M1"));
+        QCOMPARE(handedLines[1].goodName, QStringLiteral("品M9"));
     }
 
     void lineLookup()
@@ -322,11 +350,43 @@ private slots:
         QCOMPARE(m->price, 7.0);
         QCOMPARE(m->address, QStringLiteral("产地"));
         QCOMPARE(m->code, "CJD1");
-        QVERIFY(lineForCode(dm(), kMaterialIssue, "M1", "CCD1")->address.isEmpty());
+        // Every material kind copies the origin, the issue too.
+        QCOMPARE(lineForCode(dm(), kMaterialIssue, "M1", "CCD1")->address, QStringLiteral("产地"));
         auto p = lineForCode(dm(), kProductIssue, "P1", "PCD1");
         QCOMPARE(p->amount, 1.0);
         QCOMPARE(p->price, 9.0);
         QVERIFY(!lineForCode(dm(), kProductIssue, "M1", "PCD1"));
+    }
+
+    // The short check and the red cells judge an item on the sum of the
+    // bill's lines of it.
+    void shortCheckSumsTheLinesOfAnItem()
+    {
+        addMaterial(dm(), "M1", 10);
+        addMaterial(dm(), "M2", 10);
+        const QString code =
+            save(dm(), draft(kMaterialIssue, {line("M1", 6), line("M2", 4), line("M1", 6), line("M2", 6)}));
+        QString error = QStringLiteral("x");
+        const QList<ShortLine> shortLines = auditShortLines(dm(), code, &error);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(shortLines.size(), 1);
+        QCOMPARE(shortLines[0].goodCode, "M1");
+        QCOMPARE(shortLines[0].remaining, -2.0);
+        const QHash<QString, double> after =
+            stockAfterLines({{"M1", 10.0}, {"M2", 10.0}}, {{"M1", 6}, {"M2", 4}, {"M1", 6}, {"M2", 6}});
+        QCOMPARE(after.value("M1"), -2.0);
+        QCOMPARE(after.value("M2"), 0.0);
+    }
+
+    void shortCheckFailureIsReported()
+    {
+        addMaterial(dm(), "M1", 10);
+        const QString code = save(dm(), draft(kMaterialIssue, {line("M1", 6)}));
+        QVERIFY(QSqlQuery(dm().db()).exec("alter table t_goods rename to t_goods_gone"));
+        QString error;
+        QVERIFY(auditShortLines(dm(), code, &error).isEmpty());
+        QCOMPARE(error, kAuditFailed);
+        QVERIFY(QSqlQuery(dm().db()).exec("alter table t_goods_gone rename to t_goods"));
     }
 
     void auditFollowUpsOnLaunches()
@@ -343,7 +403,7 @@ private slots:
         QCOMPARE(launch(dm(), "J1", "P1").done, 10.0);
         QCOMPARE(launch(dm(), "J1", "P1").state, 3);
 
-        // Sales issue: finished once the sold quantity reaches the completed one.
+        // Sales issue: finished once the quantity sold reaches the launched one.
         addLaunch(dm(), "J2", "P2", 8, 8, 1);
         BillDraft sale = draft(kSalesIssue, {line("P2", 5)});
         sale.scCode = "J2";
@@ -352,6 +412,16 @@ private slots:
         sale.lines = {line("P2", 3)};
         QVERIFY(auditBill(dm(), save(dm(), sale)).ok);
         QCOMPARE(launch(dm(), "J2", "P2").state, 3);
+
+        // Nothing received yet: a sale of 1 leaves the launch of 100 running.
+        addLaunch(dm(), "J3", "P3", 100, 0, 1);
+        sale.scCode = "J3";
+        sale.lines = {line("P3", 1)};
+        QVERIFY(auditBill(dm(), save(dm(), sale)).ok);
+        QCOMPARE(launch(dm(), "J3", "P3").state, 1);
+        sale.lines = {line("P3", 99)};
+        QVERIFY(auditBill(dm(), save(dm(), sale)).ok);
+        QCOMPARE(launch(dm(), "J3", "P3").state, 3);
     }
 
     void requisitionAuditExecutesLaunch_data()

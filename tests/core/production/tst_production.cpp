@@ -1,5 +1,6 @@
 #include "TestDb.h"
 #include "bills/BillKinds.h"
+#include "bills/Bills.h"
 #include "data/RowSetModel.h"
 #include "production/Launches.h"
 #include "production/PlanQuery.h"
@@ -50,8 +51,8 @@ qint64 launch(data::DataModule &dm, const QString &number, const QString &code, 
 }
 
 // One bill of a kind with one line (flag 1: a requisition's product line).
-void bill(data::DataModule &dm, int kind, const QString &code, double amount,
-          const QString &production = {}, const QString &lineName = QStringLiteral("品"), int lineFlag = 0)
+QString bill(data::DataModule &dm, int kind, const QString &code, double amount,
+            const QString &production = {}, const QString &lineName = QStringLiteral("品"), int lineFlag = 0)
 {
     static int n = 0;
     const QString billCode = QStringLiteral("B%1").arg(++n);
@@ -59,6 +60,7 @@ void bill(data::DataModule &dm, int kind, const QString &code, double amount,
          {billCode, kind, bills::billKind(kind)->operFlag, production, production});
     exec(dm, "insert into depotD(F_Code, F_GoodCode, F_GoodName, F_Amount, F_flag) values(?,?,?,?,?)",
          {billCode, code, lineName, amount, lineFlag});
+    return billCode;
 }
 
 void plan(data::DataModule &dm, const QString &number, const QString &code, double amount,
@@ -317,6 +319,38 @@ private slots:
             QCOMPARE(m->value(0, "F_amount").toDouble(), open);
             QCOMPARE(m->value(0, "F_WGrate").toDouble(), rate);
         }
+    }
+
+    // A sale finishes a launch once the quantity sold under its number
+    // reaches the quantity launched, whatever has been received.
+    void saleFinishesLaunchWhenSoldReachesLaunched()
+    {
+        requirementFixture();
+        launch(dm(), "K1", "P", 100, kExecuting);
+        const auto state = [this](const QString &number) {
+            return dm().QueryInteger(QStringLiteral("select F_TCflag from ProductTC where F_JHcode = ?"), {number});
+        };
+        QVERIFY(bills::auditBill(dm(), bill(dm(), bills::kSalesIssue, "P", 1, "K1")).ok);
+        QCOMPARE(state("K1"), int(kExecuting));
+        ScratchSession needs(dm(), QStringLiteral("tempXQgood"));
+        QVERIFY(buildRequirements(needs, {}).ok);
+        auto m = rows(dm(), requirementListQuery(needs));
+        QCOMPARE(m->rowCount(), 1);
+        QCOMPARE(m->value(0, "F_XQamount").toDouble(), 2.0 * (10 + 100));
+        ScratchSession progress(dm(), QStringLiteral("tempJDgood"));
+        QVERIFY(buildProgress(progress, {}).ok);
+        QCOMPARE(rows(dm(), progressListQuery(progress))->rowCount(), 2);
+
+        // All sales under the number count: 1 + 98 falls short, + 1 reaches it.
+        QVERIFY(bills::auditBill(dm(), bill(dm(), bills::kSalesIssue, "P", 98, "K1")).ok);
+        QCOMPARE(state("K1"), int(kExecuting));
+        QVERIFY(bills::auditBill(dm(), bill(dm(), bills::kSalesIssue, "P", 1, "K1")).ok);
+        QCOMPARE(state("K1"), int(kFinished));
+        QCOMPARE(state("J1"), int(kExecuting));
+        QVERIFY(buildProgress(progress, {}).ok);
+        m = rows(dm(), progressListQuery(progress));
+        QCOMPARE(m->rowCount(), 1);
+        QCOMPARE(m->value(0, "F_SCcode").toString(), QStringLiteral("J1"));
     }
 
     void progressFilters()

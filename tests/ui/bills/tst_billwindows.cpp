@@ -97,6 +97,7 @@ private slots:
     void numberCellRefusesWhatIsNoFigure();
     void typedLetterInAQuantityEditorIsRefused();
     void auditOfShortIssueAsksPerShortLine();
+    void linesOfOneItemAreJudgedTogether();
     void requisitionRebuildsLinesFromTheBillOfMaterials();
     void modalOpeningShowsThatBill();
     void rightsDisableAndHideButtons();
@@ -375,6 +376,28 @@ void TstBillWindows::auditOfShortIssueAsksPerShortLine()
     ScopedMessageResponder messages;
     press(&w, "tbEdit");
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("此单据已经审核，不能再修改！")});
+}
+
+// M1 has 10 in stock; two lines of 6 each take it to -2: both cells red, one
+// question for the item.
+void TstBillWindows::linesOfOneItemAreJudgedTogether()
+{
+    auto &dm = m_db->dm();
+    const QString code = storeIssue(dm, {{"M1", 6}, {"M1", 6}});
+    QVERIFY(!code.isEmpty());
+    TfrmOutGoodDeptGL w;
+    open(w);
+    QCOMPARE(w.currentNumber(), code);
+    w.lineGrid()->view()->viewport()->repaint();
+    const data::RowSetModel *rs = w.lineGrid()->rowSet();
+    const int amount = rs->columnOfField("F_Amount");
+    for (int row : {0, 1})
+        QCOMPARE(rs->data(rs->index(row, amount), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    ScopedMessageResponder messages({AnswerOk, AnswerCancel});
+    press(&w, "tbCheck");
+    QCOMPARE(messages.texts(),
+             (QStringList{QStringLiteral("审核记帐以后，单据不能再修改，真的要审核记帐吗？"),
+                          QStringLiteral("审核记帐以后，将会造成当前货品\"M1\" 数量为 \"-2\"，真的要审核记帐吗？")}));
 }
 
 void TstBillWindows::requisitionRebuildsLinesFromTheBillOfMaterials()
