@@ -58,11 +58,13 @@ void drawChart(QChartView *view, AnalysisKind kind, const data::RowSetModel &row
     amount->setPointLabelsFormat(QStringLiteral("@yPoint"));
     // The first and last values sit on the plot's edges; their labels may reach past them.
     amount->setPointLabelsClipping(false);
-    amount->setPointsVisible(single);
     auto *money = new QLineSeries;
     money->setName(analysisMoneySeriesTitle());
     money->setColor(Qt::yellow);
-    money->setPointsVisible(single);
+    for (QLineSeries *series : {amount, money}) {
+        series->setPointsVisible(single);
+        series->setMarkerSize(4);
+    }
     double low = 0, high = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const qreal x = QDateTime(rows.value(r, QStringLiteral("F_TempDate")).toDate(), QTime(0, 0)).toMSecsSinceEpoch();
