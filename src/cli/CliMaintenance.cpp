@@ -2,6 +2,7 @@
 #include "CliDatabase.h"
 #include "CommandLine.h"
 #include "maintenance/AutoBackup.h"
+#include "maintenance/RestorePassword.h"
 #include "maintenance/Backup.h"
 #include <QDir>
 #include <QHash>
@@ -81,7 +82,7 @@ int restoreCommand(const QStringList &args, const QString &programDir, QTextStre
     CliDatabase database(options.value(QStringLiteral("database")), programDir);
     if (!database.open(err))
         return NoDatabase;
-    if (options.value(QStringLiteral("password")) != maintenance::restorePassword(database.dm())) {
+    if (!maintenance::restorePasswordAccepted(database.dm(), options.value(QStringLiteral("password")))) {
         err << "velmora: 对不起,恢复密码错误，你没有恢复数据的权限！\n";
         return RunFailed;
     }

@@ -27,6 +27,7 @@ struct UpgradeResult
     QStringList indexesRecreated;  // definition differed from the delivered one
     QStringList indexesDropped;    // ix_/ux_ names the schema no longer has
     int rowsAdded = 0;
+    int textsCorrected = 0;        // delivered texts still as delivered, mended since
     // Delivered parts left alone, with the reason (not failures).
     QStringList notes;
 
@@ -38,7 +39,8 @@ struct UpgradeResult
 // Brings a database made by an earlier version up to the delivered schema in
 // one transaction: adds missing tables, columns and indexes, rebuilds indexes
 // whose definition changed, drops retired ix_/ux_ indexes and adds delivered
-// rows the database lacks without touching rows it has. On failure nothing
+// rows the database lacks without touching rows it has (a delivered text
+// mended since is mended where it is still as delivered). On failure nothing
 // has changed.
 UpgradeResult upgradeDatabase(QSqlDatabase db);
 

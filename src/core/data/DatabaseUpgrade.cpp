@@ -55,6 +55,24 @@ constexpr RowScope kRowScopes[] = {
     {QLatin1StringView("t_code"), QLatin1StringView("F_type"), {}, {}, {}, {}, {}},
 };
 
+// Delivered texts mended since: a row that still holds the text as
+// delivered gets the mended one; a text the operator changed stays his.
+struct TextCorrection
+{
+    QStringView table;
+    QStringView column;
+    QStringView was;
+    QStringView now;
+    QStringView keyColumns[2];
+    QStringView keys[2];
+};
+
+const TextCorrection kTextCorrections[] = {
+    // The product list's two reference prices were both "参考价格".
+    {u"cfg_grid", u"F_Caption", u"参考价格", u"参考价一", {u"F_name", u"F_FieldName"}, {u"ProcductInfo1", u"F_price1"}},
+    {u"cfg_grid", u"F_Caption", u"参考价格", u"参考价二", {u"F_name", u"F_FieldName"}, {u"ProcductInfo1", u"F_price2"}},
+};
+
 // Tables whose delivered rows an operator may delete (the administrators'
 // role): they go in with the table only, a deletion stays a deletion.
 constexpr QLatin1StringView kOperatorDeletable[] = {QLatin1StringView("PartList")};
@@ -103,7 +121,7 @@ private:
         const QString lock = transactionLockStatement(m_engine);
         if (!lock.isEmpty() && !exec(lock, {transactionLockKey(QStringLiteral("schema upgrade"))}))
             return false;
-        if (!readCatalogue() || !addTables() || !addColumns() || !updateIndexes() || !addRows())
+        if (!readCatalogue() || !addTables() || !addColumns() || !updateIndexes() || !addRows() || !correctTexts())
             return false;
         if (m_result.upToDate()) {
             tx.rollback(); // undoes the comparison's scratch tables, nothing else
@@ -372,6 +390,22 @@ private:
         return true;
     }
 
+    bool correctTexts()
+    {
+        QSqlQuery q(m_db);
+        for (const TextCorrection &c : kTextCorrections) {
+            if (created(c.table.toString()))
+                continue;
+            // Layout and field names match in any letter case, as the screens read them.
+            const QString sql = QStringLiteral("update %1 set %2 = ? where %2 = ? and lower(%3) = lower(?) and lower(%4) = lower(?)")
+                                    .arg(c.table, c.column, c.keyColumns[0], c.keyColumns[1]);
+            if (!exec(q, sql, {c.now.toString(), c.was.toString(), c.keys[0].toString(), c.keys[1].toString()}))
+                return false;
+            m_result.textsCorrected += std::max(0, q.numRowsAffected());
+        }
+        return true;
+    }
+
     // The delivered rows as a named set "seed(c0, c1, ...)", inserted where condition holds.
     static QString seedSelect(const QString &table, const QStringList &columns, const QString &body,
                               const QString &condition)
@@ -441,7 +475,7 @@ QString counted(qsizetype n, const char *one, const char *many)
 bool UpgradeResult::upToDate() const
 {
     return tablesAdded.isEmpty() && columnsAdded.isEmpty() && indexesAdded.isEmpty() && indexesRecreated.isEmpty()
-           && indexesDropped.isEmpty() && rowsAdded == 0;
+           && indexesDropped.isEmpty() && rowsAdded == 0 && textsCorrected == 0;
 }
 
 QString UpgradeResult::summary() const
@@ -459,6 +493,8 @@ QString UpgradeResult::summary() const
         parts << counted(indexesDropped.size(), "index dropped", "indexes dropped");
     if (rowsAdded > 0)
         parts << counted(rowsAdded, "delivered row added", "delivered rows added");
+    if (textsCorrected > 0)
+        parts << counted(textsCorrected, "delivered text corrected", "delivered texts corrected");
     return parts.join(QLatin1String(", "));
 }
 

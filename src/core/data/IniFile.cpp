@@ -86,7 +86,10 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
             m_lines.insert(end + 1, {text, m_lines[header].section, key});
         }
     }
-    return save();
+    if (save())
+        return true;
+    load(); // a value that never reached the file is not read back either
+    return false;
 }
 
 bool IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -6,7 +6,8 @@
 namespace velmora::data {
 
 // Config.ini: sections and keys match without regard to case; every write
-// goes to the file at once and keeps the entries it does not touch.
+// goes to the file at once and keeps the entries it does not touch. A write
+// that fails changes nothing, in the file or in what is read.
 class IniFile
 {
 public:

@@ -27,18 +27,25 @@ QString backupFolder(data::DataModule &dm)
     return dm.QueryText(QStringLiteral("select F_BakPath from SysInfo")).trimmed();
 }
 
-bool saveBackupSettings(data::DataModule &dm, const QString &folder, int ibak)
+BackupResult saveBackupSettings(data::DataModule &dm, const QString &folder, int ibak)
 {
+    BackupResult r;
+    r.kind = MsgError;
+    QSqlQuery q(dm.db());
+    if (!data::DataModule::run(q, QStringLiteral("update SysInfo set F_BakPath = ?"), {folder})
+        || q.numRowsAffected() <= 0) {
+        r.message = QStringLiteral("保存失败，请检测数据库连接！");
+        r.detail = q.lastError().text();
+        return r;
+    }
     dm.settings.ibak = ibak;
-    const bool written = !dm.config() || dm.config()->writeInteger(QStringLiteral("config"), QStringLiteral("ibak"), ibak);
-    return dm.ExecSql(QStringLiteral("update SysInfo set F_BakPath = ?"), {folder}) && written;
-}
-
-QString restorePassword(const data::DataModule &dm)
-{
-    const QString delivered = QStringLiteral("482957");
-    return dm.config() ? dm.config()->readString(QStringLiteral("config"), QStringLiteral("restorepass"), delivered)
-                       : delivered;
+    if (dm.config() && !dm.config()->writeInteger(QStringLiteral("config"), QStringLiteral("ibak"), ibak)) {
+        r.message = QStringLiteral("配置文件写入失败，设置只在本次运行中有效！");
+        return r;
+    }
+    r.ok = true;
+    r.kind = MsgInfo;
+    return r;
 }
 
 void startBackupInBackground(QSqlDatabase db, const QString &file, QObject *context,

@@ -13,12 +13,10 @@ bool autoBackupDue(int ibak, QDate today);
 // The backup folder kept in SysInfo, trimmed.
 QString backupFolder(data::DataModule &dm);
 
-// Mode to Config.ini and the data module, folder to SysInfo.
-bool saveBackupSettings(data::DataModule &dm, const QString &folder, int ibak);
-
-// The password that a restore asks for: config/restorepass of Config.ini,
-// the delivered value when the entry is missing.
-QString restorePassword(const data::DataModule &dm);
+// Folder to SysInfo, then the mode to the data module and Config.ini. Not
+// ok: the message to show; when only Config.ini failed, the folder is saved
+// and the mode holds for this run.
+BackupResult saveBackupSettings(data::DataModule &dm, const QString &folder, int ibak);
 
 // Copies db into file on a connection of its own in a worker thread, so the
 // caller's thread goes on; done runs on context's thread with the outcome.

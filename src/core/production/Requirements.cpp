@@ -1,6 +1,7 @@
 #include "Requirements.h"
 #include "Launches.h"
 #include "bills/BillKinds.h"
+#include "catalogue/PriceLookup.h"
 
 namespace velmora::production {
 
@@ -60,22 +61,37 @@ ListQuery requirementLaunchesQuery(const QString &materialCode)
     return {sql, {int(kExecuting), catalogue::detail::nz(materialCode)}};
 }
 
-QList<bills::BillLine> replenishmentLines(const data::RowSetModel &rows)
+QList<bills::BillLine> replenishmentLines(data::DataModule &dm, const data::RowSetModel &rows, bool *ok)
 {
-    QList<bills::BillLine> lines;
+    using namespace bills;
+    if (ok)
+        *ok = true;
+    QList<BillLine> lines;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const double shortage = rows.value(r, QStringLiteral("F_amount")).toDouble();
         if (shortage <= 0)
             continue;
-        bills::BillLine l;
-        l.goodCode = rows.value(r, QStringLiteral("F_code")).toString();
-        l.goodName = rows.value(r, QStringLiteral("F_name")).toString();
-        l.type = rows.value(r, QStringLiteral("F_type")).toString();
-        l.spec = rows.value(r, QStringLiteral("F_spec")).toString();
-        l.unit = rows.value(r, QStringLiteral("F_unit")).toString();
+        const QString code = rows.value(r, QStringLiteral("F_code")).toString();
+        bool read = true;
+        std::optional<BillLine> typed = lineForCode(dm, kMaterialReceipt, code, QString(), &read);
+        BillLine l;
+        if (typed) {
+            l = *typed;
+        } else if (read) {
+            l.goodCode = code;
+            l.goodName = rows.value(r, QStringLiteral("F_name")).toString();
+            l.type = rows.value(r, QStringLiteral("F_type")).toString();
+            l.spec = rows.value(r, QStringLiteral("F_spec")).toString();
+            l.unit = rows.value(r, QStringLiteral("F_unit")).toString();
+            l.price = catalogue::LastMaterialPrice(dm, code, QString(), billKind(kMaterialReceipt)->priceKind, &read);
+        }
+        if (!read) {
+            if (ok)
+                *ok = false;
+            return {};
+        }
         l.amount = shortage;
-        l.price = rows.value(r, QStringLiteral("F_price")).toDouble();
-        l.totalPrice = rows.value(r, QStringLiteral("F_totalPrice")).toDouble();
+        l.totalPrice = l.amount * l.price;
         lines << l;
     }
     return lines;

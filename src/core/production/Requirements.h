@@ -27,7 +27,12 @@ catalogue::ListQuery requirementListQuery(const ScratchSession &session);
 // Launches in 执行 whose product needs the material.
 catalogue::ListQuery requirementLaunchesQuery(const QString &materialCode);
 
-// 补料: a line per shortage row of the requirement list, in its order.
-QList<bills::BillLine> replenishmentLines(const data::RowSetModel &requirements);
+// 补料: a line per shortage row of the requirement list, in its order, for
+// a new raw-material receipt. Each line is what typing its code there gives
+// (the catalogue's description and the proposed price); a material gone
+// from the catalogue keeps the row's description. ok turns false on a
+// database failure, which is left to the caller to report.
+QList<bills::BillLine> replenishmentLines(data::DataModule &dm, const data::RowSetModel &requirements,
+                                          bool *ok = nullptr);
 
 } // namespace velmora::production

@@ -23,23 +23,42 @@ QLineEdit *passwordBox(const char *name)
     e->setEchoMode(QLineEdit::Password);
     return e;
 }
+
+PasswordTarget loginPasswordTarget()
+{
+    data::DataModule &dm = *data::dmData();
+    PasswordTarget t;
+    t.windowTitle = QStringLiteral("更改密码");
+    t.groupTitle = QStringLiteral("更改登录密码");
+    t.who = QStringLiteral("当前操作员：") + access::operatorName(dm, dm.login.sOperCode);
+    t.change = [](const QString &oldPassword, const QString &newPassword, const QString &confirmation,
+                  bool emptyAllowed) {
+        data::DataModule &dm = *data::dmData();
+        return access::changePassword(dm, dm.login.sOperCode, oldPassword, newPassword, confirmation, emptyAllowed);
+    };
+    t.failedText = QStringLiteral("保存失败，请检测数据库连接！");
+    return t;
+}
 } // namespace
 
-TfrmModPass::TfrmModPass(QWidget *parent) : QDialog(parent)
+TfrmModPass::TfrmModPass(QWidget *parent) : TfrmModPass(loginPasswordTarget(), parent) {}
+
+TfrmModPass::TfrmModPass(PasswordTarget target, QWidget *parent) : QDialog(parent), m_target(std::move(target))
 {
     setObjectName(QStringLiteral("TfrmModPass"));
-    setWindowTitle(QStringLiteral("更改密码"));
-    data::DataModule &dm = *data::dmData();
+    setWindowTitle(m_target.windowTitle);
 
     m_prompt = new QLabel;
     m_prompt->setObjectName(QStringLiteral("lblPrompt"));
     m_prompt->setWordWrap(true);
     m_prompt->hide();
-    auto *who = new QLabel(QStringLiteral("当前操作员：") + access::operatorName(dm, dm.login.sOperCode));
+    auto *who = new QLabel(m_target.who);
+    if (m_target.who.isEmpty())
+        who->hide();
     m_old = passwordBox("edtOldPass");
     m_new = passwordBox("edtNewPass");
     m_adjust = passwordBox("edtAdjustPass");
-    auto *group = new QGroupBox(QStringLiteral("更改登录密码"));
+    auto *group = new QGroupBox(m_target.groupTitle);
     auto *form = new QFormLayout(group);
     form->addRow(QStringLiteral("旧密码："), m_old);
     form->addRow(QStringLiteral("新密码："), m_new);
@@ -70,9 +89,7 @@ void TfrmModPass::setPrompt(const QString &text)
 
 void TfrmModPass::confirm()
 {
-    data::DataModule &dm = *data::dmData();
-    switch (access::changePassword(dm, dm.login.sOperCode, m_old->text(), m_new->text(), m_adjust->text(),
-                                   !m_mustSetOne)) {
+    switch (m_target.change(m_old->text(), m_new->text(), m_adjust->text(), !m_mustSetOne)) {
     case access::PasswordChange::NoOperator:
         reject();
         return;
@@ -90,7 +107,7 @@ void TfrmModPass::confirm()
         showMessage(QStringLiteral("密码加密失败，未能保存，请重试！"), MsgError);
         return;
     case access::PasswordChange::Failed:
-        showMessage(QStringLiteral("保存失败，请检测数据库连接！"), MsgError);
+        showMessage(m_target.failedText, MsgError);
         return;
     case access::PasswordChange::Changed:
         showMessage(QStringLiteral("更改口令成功！"), MsgInfo);

@@ -145,7 +145,7 @@ void TFrmMain::buildMenus()
     });
     aux->addAction(QStringLiteral("关于我们"), this, [this] {
         QMessageBox about(QMessageBox::Information, QStringLiteral("关于我们"),
-                          QStringLiteral("%1%2\n\nVelmora 生产与仓库管理\n联系：%3").arg(data::sAppTitle, data::sAppVersion, kWebsite),
+                          QStringLiteral("%1%2\n\n联系：%3").arg(data::sAppTitle, data::sAppVersion, kWebsite),
                           QMessageBox::Ok, this);
         execDialog(&about);
     });
@@ -171,7 +171,7 @@ void TFrmMain::buildStatusBar()
     m_operator = label(QString(), 80, "stUser");
     label(QStringLiteral(" 当前日期时间"), 100, "stDateCaption");
     m_clock = label(u' ' + now(), 140, "stDate");
-    QLabel *vendor = label(QStringLiteral("Velmora 生产与仓库管理  联系：velmora.example.com"), 0, "stVendor");
+    QLabel *vendor = label(data::sAppTitle + QStringLiteral("  联系：") + QUrl(kWebsite).host(), 0, "stVendor");
     vendor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

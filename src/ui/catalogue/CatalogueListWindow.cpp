@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -290,6 +291,20 @@ ListSearch CatalogueListWindow::currentSearch() const
     s.categoryPath = selectedCategoryPath();
     s.includeStopped = m_stopped->isChecked();
     return s;
+}
+
+void CatalogueListWindow::showSearch(const ListSearch &search)
+{
+    {
+        // Choosing a field clears the text and a tick searches: neither here.
+        const QSignalBlocker field(m_field);
+        const QSignalBlocker stopped(m_stopped);
+        m_field->setCurrentIndex(search.field);
+        m_stopped->setChecked(search.includeStopped);
+    }
+    m_text->setText(search.text);
+    if (m_tree && !selectCategory(search.categoryPath))
+        m_tree->setCurrentIndex(m_treeModel->index(0, 0));
 }
 
 void CatalogueListWindow::search()

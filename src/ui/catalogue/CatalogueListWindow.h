@@ -113,6 +113,8 @@ public:
     QLabel *countLabel() const { return m_count; }
 
     ListSearch currentSearch() const;
+    // Puts a search into the bar and the tree without running it.
+    void showSearch(const ListSearch &search);
     // The selected category's path; empty for the root or without a tree.
     QString selectedCategoryPath() const;
     bool selectCategory(const QString &path);

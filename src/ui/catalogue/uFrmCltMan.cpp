@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -156,10 +157,29 @@ void TfrmCltMan::applyAction(int action)
     search();
 }
 
+TfrmCltMan::KindFilter TfrmCltMan::currentFilter() const
+{
+    return {currentSearch(), m_listBy->currentIndex(), currentListValue()};
+}
+
+void TfrmCltMan::showFilter(const KindFilter &filter)
+{
+    showSearch(filter.bar);
+    {
+        const QSignalBlocker block(m_listBy);
+        m_listBy->setCurrentIndex(filter.listBy);
+    }
+    fillFilterList();
+    const QList<QTreeWidgetItem *> found = m_list->findItems(filter.listValue, Qt::MatchExactly);
+    if (!found.isEmpty())
+        m_list->setCurrentItem(found.first());
+}
+
 void TfrmCltMan::setKind(PartnerKind kind)
 {
     if (kind == m_kind)
         return;
+    m_filters.insert(m_kind, currentFilter());
     m_kind = kind;
     const CatalogueListDescription d = describe(kind);
     CatalogueListDescription &mine = mutableDescription();
@@ -169,7 +189,7 @@ void TfrmCltMan::setKind(PartnerKind kind)
     mine.deleteQuestion = d.deleteQuestion;
     setCaption(d.caption);
     reloadLayout(d.layoutName);
-    fillFilterList();
+    showFilter(m_filters.value(kind));
 }
 
 } // namespace velmora::ui

@@ -2,6 +2,7 @@
 #include "CatalogueListWindow.h"
 #include "app/WindowTable.h"
 #include "catalogue/Partners.h"
+#include <QMap>
 
 class QTreeWidget;
 
@@ -30,11 +31,23 @@ public:
     void fillFilterList();
 
 private:
+    // What the user set in the bar and the left list, per kind: a filter
+    // typed for suppliers never hides a client.
+    struct KindFilter
+    {
+        ListSearch bar;
+        int listBy = 0;
+        QString listValue;
+    };
+    KindFilter currentFilter() const;
+    void showFilter(const KindFilter &filter);
+
     QWidget *buildFilterPanel();
     catalogue::PartnerListBy currentListBy() const;
     QString currentListValue() const;
 
     catalogue::PartnerKind m_kind;
+    QMap<catalogue::PartnerKind, KindFilter> m_filters;
     QTreeWidget *m_list = nullptr;
     QComboBox *m_listBy = nullptr;
 };

@@ -37,7 +37,7 @@ void compact(TFrmMain *main)
 void chooseDatabase(TFrmMain *main)
 {
     QFileDialog dialog(main, QStringLiteral("连接网络数据库"), QCoreApplication::applicationDirPath(),
-                       QStringLiteral("Velmora数据库 (*.db);;所有文件 (*)"));
+                       data::sAppTitle + QStringLiteral("数据库 (*.db);;所有文件 (*)"));
     dialog.setObjectName(QStringLiteral("dlgConnectData"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (execDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())

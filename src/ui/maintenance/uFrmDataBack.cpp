@@ -1,11 +1,13 @@
 #include "uFrmDataBack.h"
 #include "uDlgSelectPath.h"
 #include "app/DialogButtons.h"
+#include "access/uFrmModPass.h"
 #include "app/DialogSeam.h"
 #include "data/DataModule.h"
 #include "data/Messages.h"
 #include "maintenance/AutoBackup.h"
 #include "maintenance/Backup.h"
+#include "maintenance/RestorePassword.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -108,11 +110,19 @@ TFrmDataBack::TFrmDataBack(QWidget *parent) : QDialog(parent)
     connect(m_restore, &QPushButton::clicked, this, &TFrmDataBack::restore);
     connect(ok, &QPushButton::clicked, this, &TFrmDataBack::confirm);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    QList<QPushButton *> buttons{backup, m_restore};
+    // Who may restore decides the password that guards it.
+    if (dm.login.isSuperUser()) {
+        auto *password = dialogButton(QStringLiteral("恢复密码"), "btnRestorePass");
+        connect(password, &QPushButton::clicked, this, &TFrmDataBack::changeRestorePassword);
+        buttons << password;
+    }
+    buttons << ok << close;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pathBox);
     layout->addWidget(modeBox);
-    layout->addLayout(buttonRow({backup, m_restore, ok, close}));
+    layout->addLayout(buttonRow(buttons));
     resize(420, sizeHint().height());
 }
 
@@ -177,7 +187,7 @@ void TFrmDataBack::restore()
         ask.setTextEchoMode(QLineEdit::Password);
         if (execDialog(&ask) != QDialog::Accepted)
             return;
-        if (ask.textValue() != maintenance::restorePassword(dm)) {
+        if (!maintenance::restorePasswordAccepted(dm, ask.textValue())) {
             showMessage(QStringLiteral("对不起,恢复密码错误，你没有恢复数据的权限！"), MsgError);
             return;
         }
@@ -209,6 +219,20 @@ void TFrmDataBack::restore()
     setWindowTitle(QStringLiteral("数据备份及恢复"));
 }
 
+void TFrmDataBack::changeRestorePassword()
+{
+    PasswordTarget target;
+    target.windowTitle = QStringLiteral("更改恢复密码");
+    target.groupTitle = QStringLiteral("更改恢复密码");
+    target.change = [](const QString &oldPassword, const QString &newPassword, const QString &confirmation, bool) {
+        return maintenance::changeRestorePassword(*data::dmData(), oldPassword, newPassword, confirmation);
+    };
+    target.failedText = QStringLiteral("配置文件写入失败，恢复密码未更改！");
+    TfrmModPass dialog(std::move(target), this);
+    dialog.setObjectName(QStringLiteral("dlgRestorePass"));
+    execDialog(&dialog);
+}
+
 void TFrmDataBack::confirm()
 {
     const QString folder = m_path->text();
@@ -220,8 +244,11 @@ void TFrmDataBack::confirm()
     for (int i = 0; i < m_modes.size(); ++i)
         if (m_modes.at(i)->isChecked())
             mode = i;
-    if (!maintenance::saveBackupSettings(*data::dmData(), folder.trimmed(), mode))
+    const maintenance::BackupResult saved = maintenance::saveBackupSettings(*data::dmData(), folder.trimmed(), mode);
+    if (!saved.ok) {
+        showMessage(saved.message, saved.kind);
         return;
+    }
     showMessage(QStringLiteral("当前软件设置更改成功！"), MsgInfo);
     accept();
 }

@@ -21,6 +21,8 @@ private:
     void backup();
     void restore();
     void confirm();
+    // The super user only: asks for the present restore password first.
+    void changeRestorePassword();
     // Path of the restore file; a file dialog unless a test answers.
     QString pickBackupFile(const QString &folder);
 

@@ -22,6 +22,7 @@ namespace {
 constexpr int kReceiptAction = 303;
 const QString kReceiptBusy = QStringLiteral("原材料入库单正在编辑，请先保存或取消当前单据！");
 const QString kNoCreateRight = QStringLiteral("当前操作员没有新增单据的权限！");
+const QString kReadFailed = QStringLiteral("打开操作失败，请检查数据连接... ");
 } // namespace
 
 QueryWindowDescription TfrmGoodXuQiuList::describe()
@@ -134,12 +135,18 @@ void TfrmGoodXuQiuList::replenish()
         showMessage(kReceiptBusy, MsgWarning);
         return;
     }
+    bool priced = true;
+    const QList<bills::BillLine> lines = replenishmentLines(dm, *rows(), &priced);
+    if (!priced) {
+        showMessage(kReadFailed, MsgError);
+        return;
+    }
     receipt->newBill();
     const data::RowSetModel *launches = m_launches->rowSet();
     const int current = m_launches->currentRow();
     const QString number =
         launches->rowCount() ? launches->value(qMax(0, current), QStringLiteral("F_JHcode")).toString() : QString();
-    receipt->fillNewBill(replenishmentLines(*rows()), number, dm.login.sOperName);
+    receipt->fillNewBill(lines, number, dm.login.sOperName);
 }
 
 } // namespace velmora::ui

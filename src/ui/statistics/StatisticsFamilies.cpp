@@ -49,14 +49,22 @@ void drawChart(QChartView *view, AnalysisKind kind, const data::RowSetModel &row
     chart->removeAllSeries();
     for (QAbstractAxis *axis : chart->axes())
         chart->removeAxis(axis);
+    // A line needs two points: a single period is drawn as its point.
+    const bool single = rows.rowCount() == 1;
     auto *amount = new QLineSeries;
     amount->setName(analysisAmountSeriesTitle());
     amount->setColor(Qt::red);
     amount->setPointLabelsVisible(true);
     amount->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    // The first and last values sit on the plot's edges; their labels may reach past them.
+    amount->setPointLabelsClipping(false);
     auto *money = new QLineSeries;
     money->setName(analysisMoneySeriesTitle());
     money->setColor(Qt::yellow);
+    for (QLineSeries *series : {amount, money}) {
+        series->setPointsVisible(single);
+        series->setMarkerSize(4);
+    }
     double low = 0, high = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const qreal x = QDateTime(rows.value(r, QStringLiteral("F_TempDate")).toDate(), QTime(0, 0)).toMSecsSinceEpoch();
@@ -72,13 +80,20 @@ void drawChart(QChartView *view, AnalysisKind kind, const data::RowSetModel &row
     auto *bottom = new QDateTimeAxis;
     bottom->setFormat(QStringLiteral("yyyy-MM-dd"));
     bottom->setTitleText(analysisBottomAxisTitle());
-    if (rows.rowCount() > 0)
+    if (rows.rowCount() > 1) {
         bottom->setTickCount(std::clamp(rows.rowCount(), 2, 10));
-    else // no days to span: today, not the start of 1970
-        bottom->setRange(QDate::currentDate().startOfDay(), QDate::currentDate().addDays(1).startOfDay());
+    } else {
+        // A day either side, so the one period (or today, without rows)
+        // stands under the middle tick instead of on an empty axis.
+        const QDate day = single ? rows.value(0, QStringLiteral("F_TempDate")).toDate() : QDate::currentDate();
+        bottom->setRange(day.addDays(-1).startOfDay(), day.addDays(1).startOfDay());
+        bottom->setTickCount(3);
+    }
     auto *left = new QValueAxis;
     left->setTitleText(analysisDescription(kind).leftAxisTitle);
-    left->setRange(low, high > low ? high : low + 1);
+    // Room above the highest value (and below a negative lowest) for its label.
+    const double room = (high > low ? high - low : 1) * 0.1;
+    left->setRange(low < 0 ? low - room : low, high + room);
     chart->addAxis(bottom, Qt::AlignBottom);
     chart->addAxis(left, Qt::AlignLeft);
     for (QAbstractSeries *series : chart->series()) {

@@ -166,6 +166,10 @@ void TestUpgrade::upgradeMatchesFreshInstall_data()
     QTest::newRow("column missing") << QStringList{QStringLiteral("ALTER TABLE pdDepotM DROP COLUMN F_Mem")}
                                     << QStringLiteral("1 column added") << secret;
     QTest::newRow("permission missing") << kDropPermission << QStringLiteral("2 delivered rows added") << secret;
+    QTest::newRow("product prices captioned as first delivered")
+        << QStringList{QStringLiteral("UPDATE cfg_grid SET F_Caption = '参考价格' WHERE F_name = 'ProcductInfo1' "
+                                      "AND F_FieldName IN ('F_price1', 'F_price2')")}
+        << QStringLiteral("2 delivered texts corrected") << secret;
     QTest::newRow("super user missing") << QStringList{QStringLiteral("DELETE FROM OperList WHERE F_Code = '000'")}
                                         << QStringLiteral("1 delivered row added") << QString();
     QTest::newRow("older version")
@@ -224,6 +228,10 @@ void TestUpgrade::operatorRowsKept()
                    QStringLiteral("UPDATE cfg_grid SET F_Width = 200 WHERE F_name = 'inGoodDeptGL' AND F_FieldName = 'F_GoodName'"),
                    QStringLiteral("DELETE FROM cfg_grid WHERE F_name = 'OutGoodDeptGL'"),
                    QStringLiteral("UPDATE SysInfo SET F_Name = '甲厂'"),
+                   // A caption of his own, and one still as first delivered.
+                   QStringLiteral("UPDATE cfg_grid SET F_Caption = '批发价' WHERE F_name = 'ProcductInfo1' AND F_FieldName = 'F_price1'"),
+                   QStringLiteral("UPDATE cfg_grid SET F_Caption = '参考价格', F_Width = 95 WHERE F_name = 'ProcductInfo1' "
+                                  "AND F_FieldName = 'F_price2'"),
                    QStringLiteral("CREATE INDEX keep_depotd_mem ON depotD (F_Mem)"),
                });
 
@@ -246,6 +254,13 @@ void TestUpgrade::operatorRowsKept()
                  .toInt(),
              200);
     QCOMPARE(scalar(db, QStringLiteral("select F_Name from SysInfo")).toString(), QStringLiteral("甲厂"));
+    const QString caption = QStringLiteral("select F_Caption from cfg_grid where F_name = 'ProcductInfo1' and F_FieldName = ?");
+    QCOMPARE(scalar(db, caption, {QStringLiteral("F_price1")}).toString(), QStringLiteral("批发价"));
+    QCOMPARE(scalar(db, caption, {QStringLiteral("F_price2")}).toString(), QStringLiteral("参考价二"));
+    QCOMPARE(r.textsCorrected, 1);
+    QCOMPARE(scalar(db, QStringLiteral("select F_Width from cfg_grid where F_name = 'ProcductInfo1' and F_FieldName = 'F_price2'"))
+                 .toInt(),
+             95);
     QCOMPARE(scalar(db, QStringLiteral("select count(*) from SysInfo")).toInt(), 1);
     const QString index = t.engine() == data::Engine::PostgreSQL
                               ? QStringLiteral("select count(*) from pg_indexes where indexname = 'keep_depotd_mem'")

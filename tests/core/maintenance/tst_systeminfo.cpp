@@ -1,6 +1,8 @@
 #include "TestDb.h"
 #include "data/IniFile.h"
 #include "data/Messages.h"
+#include "maintenance/AutoBackup.h"
+#include "maintenance/RestorePassword.h"
 #include "maintenance/SystemInfo.h"
 #include <QtTest>
 
@@ -21,6 +23,10 @@ private slots:
     void quoteInFieldIsJustText();
     void optionsWriteConfigAndFormats();
     void optionsStayInRange();
+    void restorePasswordAsStored_data();
+    void restorePasswordAsStored();
+    void restorePasswordChange();
+    void backupSettingFailuresSaySo();
 };
 
 void TstSystemInfo::emailRule_data()
@@ -172,6 +178,90 @@ void TstSystemInfo::optionsStayInRange()
     const data::DisplaySettings &s = db.dm().settings;
     QCOMPARE((QList<int>{s.iAmount, s.iPrice, s.iTotal, s.iPrintNum}), (QList<int>{0, 10, 0, 20}));
     QCOMPARE(db.dm().formats.sTotalFormat, QString("￥,0."));
+}
+
+void TstSystemInfo::restorePasswordAsStored_data()
+{
+    QTest::addColumn<QVariant>("stored"); // null: no entry in Config.ini
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("delivered, no entry") << QVariant() << "482957" << true;
+    QTest::newRow("delivered, wrong") << QVariant() << "482958" << false;
+    QTest::newRow("delivered, empty") << QVariant() << "" << false;
+    QTest::newRow("plain by hand") << QVariant("7319") << "7319" << true;
+    QTest::newRow("plain by hand, delivered typed") << QVariant("7319") << "482957" << false;
+    QTest::newRow("the hash itself typed") << QVariant("$argon2id$v=19$m=65536,t=2,p=1$x$y") << "$argon2id$v=19$m=65536,t=2,p=1$x$y"
+                                           << false;
+}
+
+void TstSystemInfo::restorePasswordAsStored()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    test::TestDb db;
+    db.dm().setConfig(std::make_shared<data::IniFile>(db.scratchDir() + "/Config.ini"));
+    if (!stored.isNull())
+        db.dm().config()->writeString("config", "restorepass", stored.toString());
+    QCOMPARE(restorePasswordAccepted(db.dm(), typed), accepted);
+}
+
+void TstSystemInfo::restorePasswordChange()
+{
+    using access::PasswordChange;
+    test::TestDb db;
+    const QString path = db.scratchDir() + "/Config.ini";
+    db.dm().setConfig(std::make_shared<data::IniFile>(path));
+    data::DataModule &dm = db.dm();
+    dm.login.sOperCode = "101";
+    QCOMPARE(changeRestorePassword(dm, "482957", "5173", "5173"), PasswordChange::NoOperator);
+    dm.login.sOperCode = "000";
+    QCOMPARE(changeRestorePassword(dm, "111111", "5173", "5173"), PasswordChange::OldPasswordWrong);
+    QCOMPARE(changeRestorePassword(dm, "482957", "5173", "5174"), PasswordChange::ConfirmationDiffers);
+    QCOMPARE(changeRestorePassword(dm, "482957", "  ", ""), PasswordChange::NewPasswordEmpty);
+    QCOMPARE(data::IniFile(path).readString("config", "restorepass", "none"), QString("none"));
+
+    QCOMPARE(changeRestorePassword(dm, "482957", "5173", "5173"), PasswordChange::Changed);
+    const QString stored = data::IniFile(path).readString("config", "restorepass");
+    QVERIFY(stored.startsWith("$argon2"));
+    QVERIFY(!stored.contains("5173"));
+    QVERIFY(restorePasswordAccepted(dm, "5173"));
+    QVERIFY(!restorePasswordAccepted(dm, "482957"));
+
+    // Config.ini that cannot be written: the password in force stays.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkpath(path)); // a folder where the file was
+    dm.setConfig(std::make_shared<data::IniFile>(path));
+    QCOMPARE(changeRestorePassword(dm, "482957", "6284", "6284"), PasswordChange::Failed);
+    QVERIFY(restorePasswordAccepted(dm, "482957"));
+    QVERIFY(!restorePasswordAccepted(dm, "6284"));
+}
+
+void TstSystemInfo::backupSettingFailuresSaySo()
+{
+    test::TestDb db;
+    data::DataModule &dm = db.dm();
+    dm.setConfig(std::make_shared<data::IniFile>(db.scratchDir() + "/Config.ini"));
+    const BackupResult saved = saveBackupSettings(dm, db.scratchDir(), 2);
+    QVERIFY(saved.ok);
+    QCOMPARE(dm.settings.ibak, 2);
+    QCOMPARE(dm.QueryText("select F_BakPath from SysInfo"), db.scratchDir());
+
+    // Config.ini not writable: the folder is kept, the mode only for this run, and it says so.
+    dm.setConfig(std::make_shared<data::IniFile>(db.scratchDir() + "/missing/Config.ini"));
+    const BackupResult unwritten = saveBackupSettings(dm, "/srv/bak", 3);
+    QVERIFY(!unwritten.ok);
+    QCOMPARE(unwritten.message, QString("配置文件写入失败，设置只在本次运行中有效！"));
+    QCOMPARE(unwritten.kind, int(MsgError));
+    QCOMPARE(dm.settings.ibak, 3);
+    QCOMPARE(dm.QueryText("select F_BakPath from SysInfo"), QString("/srv/bak"));
+
+    // No SysInfo row to hold the folder: nothing changes.
+    QVERIFY(dm.ExecSql("delete from SysInfo"));
+    const BackupResult lost = saveBackupSettings(dm, "/srv/other", 1);
+    QVERIFY(!lost.ok);
+    QCOMPARE(lost.message, QString("保存失败，请检测数据库连接！"));
+    QCOMPARE(dm.settings.ibak, 3);
 }
 
 QTEST_GUILESS_MAIN(TstSystemInfo)

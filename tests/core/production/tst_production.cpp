@@ -170,7 +170,9 @@ private slots:
         QCOMPARE(m->value(0, "F_LYamount").toDouble(), 4.0);
         QCOMPARE(m->value(0, "F_amount").toDouble(), 7.0);
 
-        const QList<bills::BillLine> lines = replenishmentLines(*m);
+        bool ok = false;
+        const QList<bills::BillLine> lines = replenishmentLines(dm(), *m, &ok);
+        QVERIFY(ok);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines[0].goodCode, QStringLiteral("M"));
         QCOMPARE(lines[0].amount, 7.0);
@@ -178,6 +180,57 @@ private slots:
         auto launches = rows(dm(), requirementLaunchesQuery("M"));
         QCOMPARE(launches->rowCount(), 1);
         QCOMPARE(launches->value(0, "F_JHcode").toString(), QStringLiteral("J1"));
+    }
+
+    // 补料 lines carry what typing the code into a receipt gives: the last
+    // receipt's price, else the catalogue's; a material gone from the
+    // catalogue keeps the BOM's description.
+    void replenishmentPricesAsATypedCode_data()
+    {
+        QTest::addColumn<QVariant>("cataloguePrice"); // null: M not in the catalogue
+        QTest::addColumn<int>("pricedKind");          // 0: no priced bill line
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("catalogue price") << QVariant(4.0) << 0 << 4.0 << "材料M";
+        QTest::newRow("last receipt price") << QVariant(4.0) << int(bills::kMaterialReceipt) << 6.5 << "材料M";
+        QTest::newRow("an issue's price is not a receipt's") << QVariant(4.0) << int(bills::kMaterialIssue) << 4.0
+                                                             << "材料M";
+        QTest::newRow("gone from the catalogue") << QVariant() << int(bills::kMaterialReceipt) << 6.5 << "料M";
+        QTest::newRow("gone, never received") << QVariant() << 0 << 0.0 << "料M";
+    }
+    void replenishmentPricesAsATypedCode()
+    {
+        QFETCH(QVariant, cataloguePrice);
+        QFETCH(int, pricedKind);
+        QFETCH(double, price);
+        QFETCH(QString, name);
+        requirementFixture();
+        if (cataloguePrice.isNull())
+            exec(dm(), "delete from t_goods where F_code = ?", {QStringLiteral("M")});
+        else
+            exec(dm(), "update t_goods set F_price = ?, F_address = ? where F_code = ?",
+                 {cataloguePrice, QStringLiteral("鞍山"), QStringLiteral("M")});
+        if (pricedKind) {
+            exec(dm(), "insert into depotM(F_Code, F_Flag, F_OperFlag) values(?,?,?)",
+                 {QStringLiteral("PR"), pricedKind, bills::billKind(pricedKind)->operFlag});
+            exec(dm(), "insert into depotD(F_Code, F_GoodCode, F_Amount, F_price, F_flag) values(?,?,?,?,?)",
+                 {QStringLiteral("PR"), QStringLiteral("M"), 1, 6.5, 0});
+        }
+        ScratchSession s(dm(), QStringLiteral("tempXQgood"));
+        QVERIFY(buildRequirements(s, {}).ok);
+        auto m = rows(dm(), requirementListQuery(s));
+        QCOMPARE(m->rowCount(), 1);
+        bool ok = false;
+        const QList<bills::BillLine> lines = replenishmentLines(dm(), *m, &ok);
+        QVERIFY(ok);
+        QCOMPARE(lines.size(), 1);
+        const bills::BillLine &l = lines.first();
+        QCOMPARE(l.goodCode, QStringLiteral("M"));
+        QCOMPARE(l.goodName, name);
+        QCOMPARE(l.amount, m->value(0, "F_amount").toDouble());
+        QCOMPARE(l.price, price);
+        QCOMPARE(l.totalPrice, l.amount * price);
+        QCOMPARE(l.address, cataloguePrice.isNull() ? QString() : QStringLiteral("鞍山"));
     }
 
     void requirementFilters_data()

@@ -12,7 +12,9 @@
 #include "data/IniFile.h"
 #include "data/Messages.h"
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -406,6 +408,22 @@ void TstMainWindow::titlesAreTheCaptions()
     QVERIFY(login("000", ""));
     QCOMPARE(m_main->windowTitle(), QString("Quindar生产管理软件v1.85(企业版) "));
     QCOMPARE(m_main->windowIconText(), QString("Quindar生产管理软件(企业版)"));
+
+    // The status bar and the about box name the program as its title does.
+    QCOMPARE(m_main->findChild<QLabel *>("stVendor")->text(), QString("Quindar生产管理软件  联系：velmora.example.com"));
+    QString about;
+    ScopedDialogRunner runner([&](QDialog *d) {
+        if (auto *box = qobject_cast<QMessageBox *>(d))
+            about = box->text();
+        return int(QDialog::Accepted);
+    });
+    QAction *aboutAction = nullptr;
+    for (QAction *a : m_main->findChild<QMenu *>("menuAux")->actions())
+        if (a->text() == QString("关于我们"))
+            aboutAction = a;
+    QVERIFY(aboutAction);
+    aboutAction->trigger();
+    QCOMPARE(about, QString("Quindar生产管理软件v1.85(企业版) \n\n联系：https://velmora.example.com"));
 }
 
 void TstMainWindow::everyCommandHasAThemePicture_data()

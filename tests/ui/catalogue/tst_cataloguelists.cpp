@@ -122,6 +122,7 @@ private slots:
     void clientSupplierSwitchByAction();
     void menuSwitchesTheOpenPartnerWindow();
     void partnerSideListFilters();
+    void eachPartnerKindKeepsItsOwnFilter();
     void duplicateClientCodeIsRefused();
     void buttonsFollowRights_data();
     void buttonsFollowRights();
@@ -562,6 +563,59 @@ void TstCatalogueLists::partnerSideListFilters()
     QCOMPARE(shownCodes(w), QStringList{"001"});
 }
 
+void TstCatalogueLists::eachPartnerKindKeepsItsOwnFilter()
+{
+    data::DataModule &dm = m_db->dm();
+    QVERIFY(dm.ExecSql("insert into t_code(F_name, F_type) values(?, ?)", {"原料商", "suptype"}));
+    PartnerRecord steel = partner(PartnerKind::Supplier, "002", "钢铁公司");
+    steel.type = "原料商";
+    QVERIFY(savePartner(dm, partner(PartnerKind::Supplier, "001", "供应商甲")).ok);
+    QVERIFY(savePartner(dm, steel).ok);
+    QVERIFY(savePartner(dm, partner(PartnerKind::Client, "001", "客户甲")).ok);
+
+    TfrmCltMan w;
+    w.applyAction(207);
+    w.fieldChooser()->setCurrentIndex(1); // 名  称
+    w.searchText()->setText("钢铁");
+    w.listBy()->setCurrentIndex(1);
+    const QList<QTreeWidgetItem *> type = w.filterList()->findItems("原料商", Qt::MatchExactly);
+    QCOMPARE(type.size(), 1);
+    w.filterList()->setCurrentItem(type.first());
+    w.search();
+    QCOMPARE(shownCodes(w), QStringList{"002"});
+
+    // The client list starts from its own, empty filter.
+    w.applyAction(206);
+    QCOMPARE(w.fieldChooser()->currentIndex(), -1);
+    QCOMPARE(w.searchText()->text(), QString());
+    QCOMPARE(w.listBy()->currentIndex(), 0);
+    QCOMPARE(w.filterList()->currentItem()->text(0), QString("全部"));
+    QCOMPARE(shownCodes(w), QStringList{"001"});
+
+    ScopedMessageResponder messages;
+    ScopedDialogRunner runner([&](QDialog *d) {
+        if (auto *more = d->findChild<QCheckBox *>("chkContinue"))
+            more->setChecked(false);
+        d->findChild<QLineEdit *>("edtCode")->setText("002");
+        d->findChild<QLineEdit *>("edtName")->setText("客户乙");
+        d->findChild<QPushButton *>("btnOk")->click();
+        return d->result();
+    });
+    click(w, "tbNew");
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(shownCodes(w), (QStringList{"001", "002"}));
+
+    // Back to suppliers: their filter is as it was left.
+    w.applyAction(207);
+    QCOMPARE(w.fieldChooser()->currentIndex(), 1);
+    QCOMPARE(w.searchText()->text(), QString("钢铁"));
+    QCOMPARE(w.filterList()->currentItem()->text(0), QString("原料商"));
+    QCOMPARE(shownCodes(w), QStringList{"002"});
+    w.applyAction(206);
+    QCOMPARE(w.searchText()->text(), QString());
+    QCOMPARE(shownCodes(w), (QStringList{"001", "002"}));
+}
+
 void TstCatalogueLists::duplicateClientCodeIsRefused()
 {
     data::DataModule &dm = m_db->dm();
@@ -837,7 +891,8 @@ void TstCatalogueLists::layoutsComeFromTheDeliveredRows_data()
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QStringList>("firstCaptions");
     QTest::newRow("goodgl") << "goods" << "goodgl" << QStringList{"原料编码", "原料名称", "拼音编码", "类型"};
-    QTest::newRow("ProcductInfo1") << "products" << "ProcductInfo1" << QStringList{"货号", "品名", "类型", "规格"};
+    QTest::newRow("ProcductInfo1") << "products" << "ProcductInfo1"
+                                   << QStringList{"货号", "品名", "类型", "规格", "单位", "参考价一", "参考价二"};
     QTest::newRow("ProcductInfo2") << "bom" << "ProcductInfo2" << QStringList{"原料编码", "原料名称", "类型", "规格"};
     QTest::newRow("cltman") << "clients" << "cltman" << QStringList{"编号", "名称", "业务员", "地址"};
     QTest::newRow("supman") << "suppliers" << "supman" << QStringList{"编号", "名称", "业务员", "地址"};
@@ -869,6 +924,11 @@ void TstCatalogueLists::layoutsComeFromTheDeliveredRows()
     for (const data::GridColumn &c : grid->currentColumns().mid(0, firstCaptions.size()))
         captions << c.caption;
     QCOMPARE(captions, firstCaptions);
+    // No two columns a user can tell apart only by their values.
+    captions.clear();
+    for (const data::GridColumn &c : grid->currentColumns())
+        captions << c.caption;
+    QCOMPARE(captions.removeDuplicates(), 0);
     // Prices carry the program's money format.
     const int price = grid->rowSet()->columnOfField(which == "bom" ? "F_Price" : "F_price");
     if (price >= 0)

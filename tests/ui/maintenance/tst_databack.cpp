@@ -55,6 +55,8 @@ private slots:
     void backupIntoANewFolder();
     void sameDayBackupAsksBeforeOverwriting();
     void restoreWithWrongThenRightPassword();
+    void restorePasswordChangeAsksTheOldOne();
+    void settingWriteFailureIsShown();
     void importPreviewBulkChangeAndRowDelete();
 
 private:
@@ -163,6 +165,79 @@ void TstDataBack::restoreWithWrongThenRightPassword()
     QCOMPARE(goods(m_db->connection(), QStringLiteral("OLD")), 1);
     QVERIFY(child<QPushButton>(&window, "btnRestore")->isEnabled());
     QCOMPARE(window.windowTitle(), QStringLiteral("数据备份及恢复"));
+}
+
+void TstDataBack::restorePasswordChangeAsksTheOldOne()
+{
+    m_db->dm().login.sOperCode = QStringLiteral("101");
+    {
+        TFrmDataBack window;
+        QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("btnRestorePass")));
+    }
+    m_db->dm().login.sOperCode = QStringLiteral("000");
+
+    QStringList typed; // old, new, confirmation
+    QString restoreTyped;
+    int fileDialogs = 0;
+    ScopedDialogRunner runner([&](QDialog *d) -> int {
+        if (d->objectName() == QStringLiteral("dlgRestorePass")) {
+            child<QLineEdit>(d, "edtOldPass")->setText(typed.value(0));
+            child<QLineEdit>(d, "edtNewPass")->setText(typed.value(1));
+            child<QLineEdit>(d, "edtAdjustPass")->setText(typed.value(2));
+            click(d, "btnOK");
+            return d->result();
+        }
+        if (auto *ask = qobject_cast<QInputDialog *>(d)) {
+            ask->setTextValue(restoreTyped);
+            return QDialog::Accepted;
+        }
+        if (qobject_cast<QFileDialog *>(d))
+            ++fileDialogs;
+        return QDialog::Rejected;
+    });
+    ScopedMessageResponder messages;
+    TFrmDataBack window;
+    const auto stored = [this] {
+        return data::IniFile(m_ini).readString(QStringLiteral("config"), QStringLiteral("restorepass"), QStringLiteral("none"));
+    };
+
+    typed = {QStringLiteral("111111"), QStringLiteral("5173"), QStringLiteral("5173")};
+    click(&window, "btnRestorePass");
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("旧口令输入错误，不能更改！")});
+    QCOMPARE(stored(), QStringLiteral("none"));
+
+    messages.clear();
+    typed = {QStringLiteral("482957"), QStringLiteral("5173"), QStringLiteral("5173")};
+    click(&window, "btnRestorePass");
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("更改口令成功！")});
+    QVERIFY(stored().startsWith(QStringLiteral("$argon2")));
+    QVERIFY(!stored().contains(QStringLiteral("5173")));
+
+    // The restore takes the new password, and only it.
+    messages.clear();
+    restoreTyped = QStringLiteral("482957");
+    click(&window, "btnRestore");
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("对不起,恢复密码错误，你没有恢复数据的权限！")});
+    QCOMPARE(fileDialogs, 0);
+    messages.clear();
+    restoreTyped = QStringLiteral("5173");
+    click(&window, "btnRestore");
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(fileDialogs, 1);
+}
+
+void TstDataBack::settingWriteFailureIsShown()
+{
+    // Config.ini in a folder that is not there cannot be written.
+    m_db->dm().setConfig(std::make_shared<data::IniFile>(m_db->scratchDir() + QStringLiteral("/gone/Config.ini")));
+    ScopedMessageResponder messages;
+    TFrmDataBack window;
+    child<QLineEdit>(&window, "edtBackPath")->setText(m_db->scratchDir());
+    child<QWidget>(&window, "rbBak1")->setProperty("checked", true);
+    click(&window, "btnOK");
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("配置文件写入失败，设置只在本次运行中有效！")});
+    QCOMPARE(messages.shown().last().kind, int(MsgError));
+    QVERIFY(window.result() != QDialog::Accepted);
 }
 
 void TstDataBack::importPreviewBulkChangeAndRowDelete()

@@ -164,6 +164,9 @@ private slots:
     {
         loginAs("000", {});
         shortageFixture();
+        // Typing M into a receipt proposes the last receipt's price, not the catalogue's.
+        sql("update depotD set F_price = 2.5 where F_GoodCode = 'M'");
+        sql("update t_goods set F_price = 9, F_address = '鞍山' where F_code = 'M'");
         auto *list = qobject_cast<TfrmGoodXuQiuList *>(m_main->OpenForm("TfrmGoodXuQiuList", 504));
         QVERIFY(list);
         QVERIFY(!list->command("tbReplenish")->isEnabled());
@@ -179,6 +182,9 @@ private slots:
         QCOMPARE(lines->rowCount(), 1);
         QCOMPARE(lines->value(0, "F_GoodCode").toString(), QString("M"));
         QCOMPARE(lines->value(0, "F_Amount").toDouble(), 7.0);
+        QCOMPARE(lines->value(0, "F_Price").toDouble(), 2.5);
+        QCOMPARE(lines->value(0, "F_TotalPrice").toDouble(), 17.5);
+        QCOMPARE(lines->value(0, "F_Address").toString(), QString("鞍山"));
         QCOMPARE(receipt->findChild<QLineEdit *>("edtSCcode")->text(), QString("J1"));
         QCOMPARE(receipt->findChild<QComboBox *>("cbbEmpName")->currentText(), QString("操作员000"));
 

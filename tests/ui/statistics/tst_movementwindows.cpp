@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QDateTimeAxis>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -62,6 +63,19 @@ int columnOf(StatisticsWindow &w, const QString &field)
     return w.rows()->columnOfField(field);
 }
 
+// Pixels of the chart's plot area in the series' red (the legend's marker lies outside it).
+int redPlotPixels(QChartView *view)
+{
+    const QImage image = view->grab().toImage();
+    const QRect plot = view->mapFromScene(view->chart()->mapToScene(view->chart()->plotArea())).boundingRect();
+    int n = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x)
+            if (image.valid(x, y) && image.pixelColor(x, y) == QColor(Qt::red))
+                ++n;
+    return n;
+}
+
 } // namespace
 
 class TstMovementWindows : public QObject
@@ -74,6 +88,7 @@ private slots:
     void ledgerRunsWithoutFreezingAndOpensTheBill();
     void currentStockZeroFilterWithoutQuery();
     void analysisDrawsBothSeries();
+    void analysisDrawsASinglePeriod();
     void everyFamilyNavigatesAlike_data();
     void everyFamilyNavigatesAlike();
 
@@ -209,6 +224,34 @@ void TstMovementWindows::analysisDrawsBothSeries()
     QCOMPARE(money->at(1).y(), 2.0);
     QCOMPARE(chart->axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("材料数量及金额"));
     QCOMPARE(chart->axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("日    期"));
+}
+
+void TstMovementWindows::analysisDrawsASinglePeriod()
+{
+    QVERIFY(m_db->dm().ExecSql("delete from depotM where F_Code = 'CJD20260315001'"));
+    TfrmGoodLiuTongLLfx w;
+    w.resize(1000, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    child<QRadioButton>(&w, "rbPeriod2")->setChecked(true); // 月
+    press(&w, "tbQuery");
+    QCOMPARE(w.rows()->rowCount(), 1);
+    auto *view = qobject_cast<QChartView *>(w.besideGrid());
+    QChart *chart = view->chart();
+    auto *amount = qobject_cast<QLineSeries *>(chart->series().at(0));
+    QCOMPARE(amount->count(), 1);
+    QVERIFY(amount->pointsVisible());
+    QVERIFY(!amount->pointLabelsClipping());
+    // The one month stands inside both axes, its label below the top.
+    const qreal x = amount->at(0).x();
+    auto *bottom = qobject_cast<QDateTimeAxis *>(chart->axes(Qt::Horizontal).value(0));
+    QVERIFY(bottom);
+    QVERIFY(bottom->min().toMSecsSinceEpoch() < x && x < bottom->max().toMSecsSinceEpoch());
+    QCOMPARE(bottom->min().date().addDays(2), bottom->max().date());
+    auto *left = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+    QVERIFY(left->max() > qMax(amount->at(0).y(), 4.0));
+    // And it is drawn.
+    QTRY_VERIFY(redPlotPixels(view) > 0);
 }
 
 void TstMovementWindows::everyFamilyNavigatesAlike_data()

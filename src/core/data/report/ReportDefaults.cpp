@@ -575,7 +575,7 @@ QList<TemplateOutline> buildCatalogue()
              M("单价", "F_price", K::Price), M("金额", "F_totalprice", K::Money, true), M("备注", "F_Memo1", K::Memo)});
     addList(&out, "frProductGL", "产成品(BOM)资料",
             {M("货号", "F_code", K::Code), M("品名", "F_name", K::Name), M("类型", "F_type"), M("规格", "F_spec"),
-             M("单位", "F_unit"), M("参考价格", "F_price1", K::Price), M("参考价格", "F_price2", K::Price),
+             M("单位", "F_unit"), M("参考价一", "F_price1", K::Price), M("参考价二", "F_price2", K::Price),
              M("库存上限", "F_deptUp", K::Quantity), M("库存下限", "F_deptDown", K::Quantity),
              M("期初数量", "F_amount", K::Quantity, true), M("单价", "F_price", K::Price),
              M("金额", "F_totalprice", K::Money, true), M("备注", "F_Memo1", K::Memo)});
