@@ -10,6 +10,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -29,8 +32,8 @@ constexpr int kToolTimeoutMs = 600000;
 constexpr int kQuietMs = 60000;
 // Longest line of table data taken from a dump; the program's rows are far shorter.
 constexpr qint64 kMaxLine = 64 * 1024 * 1024;
-// Values bound in one insert.
-constexpr int kValuesPerInsert = 20000;
+// Rows bound in one insert.
+constexpr int kRowsPerInsert = 5000;
 // The schema a restore loads into; never in a backup (see backupPg).
 const QString kScratchPrefix = QStringLiteral("velmora_restore_");
 
@@ -344,9 +347,12 @@ private:
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() != m_columns.size())
             return fail(kDamaged, QStringLiteral("a row of %1 has %2 fields").arg(m_table->name).arg(fields.size()));
-        for (const QByteArray &f : fields)
-            m_values << (f == "\\N" ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString::fromUtf8(unescapeCopyField(f))));
-        return m_values.size() + m_columns.size() <= kValuesPerInsert || flush();
+        QJsonObject row;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            row.insert(m_keys.at(i), fields.at(i) == "\\N" ? QJsonValue(QJsonValue::Null)
+                                                             : QJsonValue(QString::fromUtf8(unescapeCopyField(fields.at(i)))));
+        m_rows.append(row);
+        return m_rows.size() < kRowsPerInsert || flush();
     }
 
     bool begin(const QString &header)
@@ -359,15 +365,18 @@ private:
         if (!m_table)
             return fail(kForeign + u'\n' + m.captured(1), QStringLiteral("rows of an unknown table"));
         m_columns.clear();
+        m_keys.clear();
         QStringList unknown;
         for (const QString &name : m.captured(2).split(QStringLiteral(", "))) {
             const auto it = std::find_if(m_table->columns.cbegin(), m_table->columns.cend(), [&](const data::ColumnDef &c) {
                 return c.name.compare(name, Qt::CaseInsensitive) == 0;
             });
-            if (it == m_table->columns.cend())
+            if (it == m_table->columns.cend()) {
                 unknown << QStringLiteral("column %1.%2").arg(m_table->name, name);
-            else
-                m_columns << it->name;
+                continue;
+            }
+            m_columns << it->name;
+            m_keys << it->name.toLower();
         }
         if (!unknown.isEmpty()) {
             m_result = refusal(kForeign, unknown, m_file);
@@ -386,18 +395,17 @@ private:
         return true;
     }
 
+    // The rows go as one bound document that the server turns into typed
+    // rows; columns an older table lacked take their defaults.
     bool flush()
     {
-        if (m_values.isEmpty())
+        if (m_rows.isEmpty())
             return true;
-        const QString row = u'(' + QStringList(m_columns.size(), QStringLiteral("?")).join(u',') + u')';
-        const qsizetype rows = m_values.size() / m_columns.size();
         QSqlQuery q(m_db);
-        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                      .arg(m_table->name, m_columns.join(u','), QStringList(rows, row).join(u',')));
-        for (const QVariant &v : std::as_const(m_values))
-            q.addBindValue(v);
-        m_values.clear();
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(null::%1, ?)")
+                      .arg(m_table->name, m_columns.join(u',')));
+        q.addBindValue(QString::fromUtf8(QJsonDocument(m_rows).toJson(QJsonDocument::Compact)));
+        m_rows = QJsonArray();
         if (q.exec())
             return true;
         return fail(kDamaged, q.lastError().text());
@@ -408,7 +416,8 @@ private:
     QString m_file;
     const data::TableDef *m_table = nullptr; // inside its COPY block
     QStringList m_columns;
-    QVariantList m_values;
+    QStringList m_keys; // the columns as the server names them
+    QJsonArray m_rows;
     BackupResult m_result;
 };
 
