@@ -125,8 +125,8 @@ public:
     {
         const Partial scratch = createPartial(QDir(folder).filePath(QStringLiteral("restore-check.back")));
         m_path = scratch.path;
-        if (!scratch.created) {
-            m_result = failure(kRestoreFailed, MsgError, scratch.error, file);
+        if (!scratch.created) { // the safety copy could not be written there either
+            m_result = failure(kSafetyFailed, MsgError, scratch.error, file);
             return;
         }
         m_connection.db().setDatabaseName(m_path);
