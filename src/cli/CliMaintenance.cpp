@@ -40,7 +40,7 @@ int report(const maintenance::BackupResult &result, QTextStream &out, QTextStrea
         if (!result.detail.isEmpty())
             err << "（" << result.detail << "）";
         err << "\n";
-        return RunFailed;
+        return result.notWritten ? WriteFailed : RunFailed;
     }
     out << result.message << "\n" << QDir::toNativeSeparators(result.file) << "\n";
     return Ok;

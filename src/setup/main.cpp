@@ -48,6 +48,7 @@ int main(int argc, char *argv[])
     }
     if (fileExists || (postgres && isInstalled(db))) {
         const UpgradeResult u = upgradeDatabase(db);
+        const UndeliveredObjects foreign = u.ok ? undeliveredObjects(db) : UndeliveredObjects{};
         db.close();
         if (!u.ok) {
             std::fprintf(stderr, "upgrade of %s failed, nothing was changed: %s\n", qPrintable(ds), qPrintable(u.error));
@@ -59,6 +60,13 @@ int main(int argc, char *argv[])
             std::printf("%s is up to date.\n", qPrintable(ds));
         else
             std::printf("upgraded %s: %s\n", qPrintable(ds), qPrintable(u.summary()));
+        // Code or objects that came in from outside run with every save:
+        // name them, so someone removes what does not belong.
+        if (!foreign.ok)
+            std::fprintf(stderr, "warning: cannot list the objects of %s: %s\n", qPrintable(ds), qPrintable(foreign.error));
+        for (const QString &object : foreign.objects)
+            std::fprintf(stderr, "warning: %s holds %s, which Velmora does not deliver\n", qPrintable(ds),
+                         qPrintable(object));
         return 0;
     }
     const InstallResult r = installDatabase(db);

@@ -44,6 +44,18 @@ struct UpgradeResult
 // has changed.
 UpgradeResult upgradeDatabase(QSqlDatabase db);
 
+// Objects in the database that the delivered schema does not account for
+// (SchemaScript::accounts): triggers, views, functions, rules, extensions,
+// other tables and the like, each as "kind name" or "kind name on table".
+// ok false when the catalogue could not be read.
+struct UndeliveredObjects
+{
+    bool ok = false;
+    QStringList objects;
+    QString error;
+};
+UndeliveredObjects undeliveredObjects(QSqlDatabase db);
+
 // True when the database already holds the program's tables.
 bool isInstalled(QSqlDatabase db);
 

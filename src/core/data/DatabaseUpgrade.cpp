@@ -503,6 +503,55 @@ UpgradeResult upgradeDatabase(QSqlDatabase db)
     return Upgrade(std::move(db)).run();
 }
 
+UndeliveredObjects undeliveredObjects(QSqlDatabase db)
+{
+    // kind, name, the table it belongs to
+    static const QString sqlite = QStringLiteral("select type, name, tbl_name from sqlite_master");
+    static const QString postgres = QStringLiteral(
+        "with s as (select oid from pg_namespace where nspname = current_schema()) "
+        "select case c.relkind when 'r' then 'table' when 'p' then 'table' when 'v' then 'view' "
+        "  when 'm' then 'materialized view' when 'f' then 'foreign table' when 'S' then 'sequence' "
+        "  when 'c' then 'type' else 'index' end, c.relname, coalesce(t.relname, '') "
+        "from pg_class c left join pg_index x on x.indexrelid = c.oid left join pg_class t on t.oid = x.indrelid "
+        "where c.relnamespace = (select oid from s) and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S', 'c', 'i', 'I') "
+        "union all select case p.prokind when 'p' then 'procedure' when 'a' then 'aggregate' else 'function' end, "
+        "  p.proname, '' from pg_proc p where p.pronamespace = (select oid from s) "
+        "union all select 'trigger', g.tgname, c.relname from pg_trigger g join pg_class c on c.oid = g.tgrelid "
+        "  where not g.tgisinternal and c.relnamespace = (select oid from s) "
+        "union all select 'rule', r.rulename, c.relname from pg_rewrite r join pg_class c on c.oid = r.ev_class "
+        "  where r.rulename <> '_RETURN' and c.relnamespace = (select oid from s) "
+        "union all select 'policy', p.polname, c.relname from pg_policy p join pg_class c on c.oid = p.polrelid "
+        "  where c.relnamespace = (select oid from s) "
+        "union all select 'type', t.typname, '' from pg_type t where t.typnamespace = (select oid from s) "
+        "  and t.typrelid = 0 and t.typcategory <> 'A' "
+        "union all select 'extension', e.extname, '' from pg_extension e where e.extname <> 'plpgsql' "
+        "union all select 'event trigger', e.evtname, '' from pg_event_trigger e "
+        "union all select 'schema', n.nspname, '' from pg_namespace n where n.nspname <> current_schema() "
+        "  and n.nspname not in ('public', 'information_schema') and n.nspname not like 'pg\\_%'");
+    UndeliveredObjects result;
+    const Engine engine = engineOf(db);
+    const SchemaScript schema = parseSchema(schemaStatements(engine));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(engine == Engine::PostgreSQL ? postgres : sqlite)) {
+        result.error = q.lastError().text();
+        return result;
+    }
+    while (q.next()) {
+        const QString kind = q.value(0).toString();
+        const QString name = q.value(1).toString();
+        const QString table = q.value(2).toString();
+        const bool onTable = kind == QLatin1String("index") || kind == QLatin1String("trigger")
+                             || kind == QLatin1String("rule") || kind == QLatin1String("policy");
+        if (!schema.accounts(kind, name, onTable ? table : QString()))
+            result.objects << (onTable && !table.isEmpty() ? QStringLiteral("%1 %2 on %3").arg(kind, name, table)
+                                                           : kind + u' ' + name);
+    }
+    result.objects.sort();
+    result.ok = true;
+    return result;
+}
+
 bool isInstalled(QSqlDatabase db)
 {
     QSqlQuery q(db);

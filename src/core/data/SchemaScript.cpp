@@ -203,4 +203,37 @@ bool SchemaScript::identifiesRows(const QString &name, const QStringList &column
                        [&](const QSet<QString> &key) { return !key.isEmpty() && given.contains(key); });
 }
 
+bool SchemaScript::accounts(QStringView kind, const QString &name, const QString &tableName) const
+{
+    const QString lower = name.toLower();
+    const TableDef *owner = tableName.isEmpty() ? nullptr : table(tableName);
+    if (kind == u"table")
+        return table(name) || lower.startsWith(QLatin1String("sqlite_"));
+    if (kind == u"index") {
+        if (lower.startsWith(QLatin1String("ix_")) || lower.startsWith(QLatin1String("ux_"))
+            || lower.startsWith(QLatin1String("sqlite_autoindex_")))
+            return tableName.isEmpty() || owner;
+        if (std::any_of(indexes.cbegin(), indexes.cend(),
+                        [&](const IndexDef &i) { return i.name.compare(name, Qt::CaseInsensitive) == 0; }))
+            return true;
+    }
+    if (kind == u"index" || kind == u"constraint") {
+        // PostgreSQL names a key "<table>_pkey" or "<table>_<column>_key".
+        for (const TableDef &t : tables) {
+            const QString prefix = t.name.toLower() + u'_';
+            if ((!owner || owner == &t) && lower.startsWith(prefix)
+                && (lower == prefix + QLatin1String("pkey") || lower.endsWith(QLatin1String("_key"))))
+                return true;
+        }
+        return false;
+    }
+    if (kind == u"sequence") {
+        for (const TableDef &t : tables)
+            for (const ColumnDef &c : t.columns)
+                if (lower == QStringLiteral("%1_%2_seq").arg(t.name.toLower(), c.name.toLower()))
+                    return true;
+    }
+    return false;
+}
+
 } // namespace velmora::data

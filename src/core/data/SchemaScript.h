@@ -44,6 +44,13 @@ struct SchemaScript
     // True when the table has a key among columns, so a row given them can
     // be told apart from every other.
     bool identifiesRows(const QString &table, const QStringList &columns) const;
+    // Whether this schema accounts for a database object: a delivered table
+    // or index, an ix_/ux_ index an upgrade retires, or what an engine makes
+    // for a delivered table by itself (SQLite's sqlite_* tables and automatic
+    // indexes, PostgreSQL's key constraints and identity sequences). kind is
+    // "table", "index", "constraint" or "sequence"; table, where known, the
+    // table an index or constraint belongs to.
+    bool accounts(QStringView kind, const QString &name, const QString &table = {}) const;
 };
 
 // CREATE TABLE and CREATE [UNIQUE] INDEX statements; others are passed over.

@@ -1,36 +1,44 @@
 #include "Backup.h"
+#include "BackupCommon.h"
 #include "Ostrakon.h"
 #include "data/Connection.h"
+#include "data/DatabaseInstaller.h"
 #include "data/Dialect.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSet>
-#include <QSqlDriver>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
+#include <QSqlRecord>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
-#include <sqlite3.h>
-#include "data/SqliteHandle.h"
 
 namespace velmora::maintenance {
 
 using data::Engine;
-using data::sqliteHandle;
 
-namespace {
-const QString kBackupFailed = QStringLiteral("数据备份失败！");
-const QString kNotOurs = QStringLiteral("所选文件不是本系统的数据备份，不能恢复！");
-const QString kInUse = QStringLiteral("数据库正在被使用！请确定已关闭其它使用该数据库程序！");
-const QString kRestoreFailed = QStringLiteral("恢复失败！");
+namespace backup {
 
-BackupResult failure(const QString &message, int kind, const QString &detail, const QString &file = {})
+BackupResult failure(const QString &message, int kind, const QString &detail, const QString &file)
 {
     return BackupResult{false, file, message, kind, detail};
+}
+
+BackupResult success(const QString &message, const QString &file)
+{
+    return BackupResult{true, file, message, MsgInfo, {}};
+}
+
+BackupResult refusal(const QString &message, const QStringList &names, const QString &file)
+{
+    constexpr int shown = 12;
+    QString text = names.mid(0, shown).join(QStringLiteral("、"));
+    if (names.size() > shown)
+        text += QStringLiteral(" 等 %1 项").arg(names.size());
+    return failure(message + u'\n' + text, MsgError, names.join(QStringLiteral(", ")), file);
 }
 
 QString uniqueName(const QString &prefix)
@@ -38,23 +46,42 @@ QString uniqueName(const QString &prefix)
     return prefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-// A temporary sibling of file: renamed over it once complete, so the file
-// is always either the previous copy or the whole new one.
-QString partialName(const QString &file)
+Partial createPartial(const QString &file)
 {
-    return file + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    Partial p{file + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128).left(8), {}, false};
+    QFile f(p.path);
+    p.created = f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (!p.created)
+        p.error = f.errorString() + QStringLiteral(": ") + p.path;
+    return p;
 }
 
-bool replaceWith(const QString &partial, const QString &file, QString *error)
+BackupResult writeBackup(const QString &file, const std::function<bool(const QString &, QString *)> &write)
 {
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) == 0)
-        return true;
-    *error = QStringLiteral("cannot rename ") + partial;
-    QFile::remove(partial);
-    return false;
+    const Partial partial = createPartial(file);
+    QString error = partial.error;
+    if (partial.created && !write(partial.path, &error)) {
+        removePartial(partial.path);
+        return failure(kBackupFailed, MsgError, error, file);
+    }
+    if (partial.created && std::rename(QFile::encodeName(partial.path).constData(), QFile::encodeName(file).constData()) == 0)
+        return success(kBackupDone, file);
+    if (partial.created) {
+        error = QStringLiteral("cannot rename ") + partial.path;
+        removePartial(partial.path);
+    }
+    BackupResult r = failure(kBackupFailed, MsgError, error, file);
+    r.notWritten = true;
+    return r;
 }
 
-bool exec(QSqlDatabase db, const QString &statement, QString *error = nullptr)
+void removePartial(const QString &partial)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(partial + QLatin1String(suffix));
+}
+
+bool exec(QSqlDatabase db, const QString &statement, QString *error)
 {
     QSqlQuery q(db);
     if (q.exec(statement))
@@ -64,289 +91,67 @@ bool exec(QSqlDatabase db, const QString &statement, QString *error = nullptr)
     return false;
 }
 
-// Lower-case names of the program's tables in db.
-QSet<QString> tablesOf(const QSqlDatabase &db)
+data::SchemaScript deliveredSchema(const QSqlDatabase &db)
 {
-    QSet<QString> names;
-    for (const QString &t : db.tables(QSql::Tables))
-        if (!t.startsWith(QLatin1String("sqlite_")))
-            names.insert(t.toLower());
-    return names;
+    return data::parseSchema(data::schemaStatements(data::engineOf(db)));
 }
 
-// ---- SQLite ---------------------------------------------------------------
-
-bool vacuumInto(QSqlDatabase db, const QString &target, QString *error)
+QStringList missingColumns(QSqlDatabase db, const data::SchemaScript &schema)
 {
-    QSqlQuery q(db);
-    bool ok = q.prepare(QStringLiteral("VACUUM INTO ?"));
-    if (ok) {
-        q.addBindValue(target);
-        ok = q.exec();
-    }
-    if (!ok)
-        *error = q.lastError().text();
-    return ok;
-}
-
-
-// A connection of its own, removed again when the object goes.
-class ScopedConnection
-{
-public:
-    ScopedConnection(const QString &driver, const QString &prefix)
-        : m_name(uniqueName(prefix)), m_db(QSqlDatabase::addDatabase(driver, m_name))
-    {
-    }
-    ~ScopedConnection()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase &db() { return m_db; }
-
-private:
-    QString m_name;
-    QSqlDatabase m_db;
-};
-
-bool hasSqliteHeader(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
-}
-
-// Opens a backup file read-only and checks it is sound and holds every table.
-bool openSqliteBackup(QSqlDatabase &src, const QString &file, const QSet<QString> &required, QString *detail)
-{
-    if (!hasSqliteHeader(file)) {
-        *detail = QStringLiteral("not an SQLite database");
-        return false;
-    }
-    src.setDatabaseName(file);
-    src.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!src.open()) {
-        *detail = src.lastError().text();
-        return false;
-    }
-    QSqlQuery check(src);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()
-        || check.value(0).toString() != QLatin1String("ok")) {
-        *detail = QStringLiteral("damaged database");
-        return false;
-    }
-    const QSet<QString> present = tablesOf(src);
-    for (const QString &t : required) {
-        if (!present.contains(t)) {
-            *detail = QStringLiteral("table missing: ") + t;
-            return false;
+    QStringList missing;
+    for (const data::TableDef &t : schema.tables) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select * from %1 where 1 = 0").arg(t.name))) {
+            missing << t.name;
+            continue;
         }
+        const QSqlRecord present = q.record();
+        for (const data::ColumnDef &c : t.columns)
+            if (!present.contains(c.name))
+                missing << t.name + u'.' + c.name;
     }
-    return true;
+    return missing;
 }
 
-BackupResult backupSqlite(QSqlDatabase db, const QString &file)
+QStringList undeliveredColumns(QSqlDatabase db, const data::SchemaScript &schema)
 {
-    const QString partial = partialName(file);
-    QString error;
-    if (!vacuumInto(db, partial, &error)) {
-        QFile::remove(partial);
-        return failure(kBackupFailed, MsgError, error, file);
+    QStringList extra;
+    for (const data::TableDef &t : schema.tables) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select * from %1 where 1 = 0").arg(t.name)))
+            continue;
+        const QSqlRecord present = q.record();
+        for (int i = 0; i < present.count(); ++i)
+            if (std::none_of(t.columns.cbegin(), t.columns.cend(), [&](const data::ColumnDef &c) {
+                    return c.name.compare(present.fieldName(i), Qt::CaseInsensitive) == 0;
+                }))
+                extra << QStringLiteral("column %1.%2").arg(t.name, present.fieldName(i));
     }
-    if (!replaceWith(partial, file, &error))
-        return failure(kBackupFailed, MsgError, error, file);
-    return BackupResult{true, file, QStringLiteral("数据备份成功！"), MsgInfo, {}};
+    return extra;
 }
 
-// Takes the database for this connection alone: fails at once while any
-// other connection, of this program or another, has the file open.
-bool lockAlone(QSqlDatabase &live, const QString &path)
+ScopedConnection::ScopedConnection(const QString &driver, const QString &prefix)
+    : m_name(uniqueName(prefix)), m_db(QSqlDatabase::addDatabase(driver, m_name))
 {
-    live.setDatabaseName(path);
-    live.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-    return live.open() && exec(live, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))
-        && exec(live, QStringLiteral("BEGIN EXCLUSIVE")) && exec(live, QStringLiteral("COMMIT"));
 }
 
-BackupResult restoreSqlite(QSqlDatabase db, const QString &file, const QString &safetyFile)
+ScopedConnection::ScopedConnection(const QSqlDatabase &source, const QString &prefix)
+    : m_name(uniqueName(prefix)), m_db(QSqlDatabase::cloneDatabase(source, m_name))
 {
-    const QSet<QString> required = tablesOf(db);
-    const QString path = db.databaseName();
-    ScopedConnection src(QStringLiteral("QSQLITE"), QStringLiteral("velmora-restore-src-"));
-    QString detail;
-    if (!openSqliteBackup(src.db(), file, required, &detail))
-        return failure(kNotOurs, MsgError, detail, file);
-
-    db.close();
-    BackupResult result;
-    {
-        ScopedConnection live(QStringLiteral("QSQLITE"), QStringLiteral("velmora-restore-"));
-        if (!lockAlone(live.db(), path)) {
-            result = failure(kInUse, MsgWarning, live.db().lastError().text(), file);
-        } else if (BackupResult safety = backupSqlite(live.db(), safetyFile); !safety.ok) {
-            result = failure(QStringLiteral("当前数据库的安全副本保存失败，恢复取消！"), MsgError, safety.detail, file);
-        } else {
-            // The engine copies every page inside one write transaction of the
-            // live database: an interruption leaves the old content.
-            sqlite3 *to = sqliteHandle(live.db());
-            sqlite3 *from = sqliteHandle(src.db());
-            sqlite3_backup *copy = to && from ? sqlite3_backup_init(to, "main", from, "main") : nullptr;
-            int rc = SQLITE_ERROR;
-            if (copy) {
-                rc = sqlite3_backup_step(copy, -1);
-                const int finished = sqlite3_backup_finish(copy);
-                if (rc == SQLITE_DONE && finished != SQLITE_OK)
-                    rc = finished;
-            }
-            if (rc == SQLITE_DONE)
-                result = BackupResult{true, file, QStringLiteral("数据恢复成功！"), MsgInfo, {}};
-            else
-                result = failure(kRestoreFailed, MsgError,
-                                 to ? QString::fromUtf8(sqlite3_errmsg(to)) : QStringLiteral("no handle"), file);
-        }
-    }
-    if (!db.open())
-        return failure(QStringLiteral("恢复失败,数据文件已破坏，请联系技术人员处理..."), MsgError,
-                       db.lastError().text(), file);
-    exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-    return result;
 }
 
-// ---- PostgreSQL -----------------------------------------------------------
-
-QString pgProgram(const QString &name)
+ScopedConnection::~ScopedConnection()
 {
-    QString found = QStandardPaths::findExecutable(name);
-    if (!found.isEmpty())
-        return found;
-    const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (auto it = versions.crbegin(); it != versions.crend(); ++it) {
-        found = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(*it, name);
-        if (QFileInfo(found).isExecutable())
-            return found;
-    }
-    return name;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
 }
 
-// The connection's account reaches the tools through the environment, never
-// the command line.
-struct PgRun
-{
-    bool ok = false;
-    QString output;
-    QString error;
-};
+} // namespace backup
 
-PgRun runPgTool(const QSqlDatabase &db, const QString &tool, const QStringList &args, int timeoutMs = 600000)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!db.hostName().isEmpty())
-        env.insert(QStringLiteral("PGHOST"), db.hostName());
-    if (db.port() > 0)
-        env.insert(QStringLiteral("PGPORT"), QString::number(db.port()));
-    if (!db.userName().isEmpty())
-        env.insert(QStringLiteral("PGUSER"), db.userName());
-    if (!db.password().isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), db.password());
-    env.insert(QStringLiteral("PGDATABASE"), db.databaseName());
-    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=10000"));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(pgProgram(tool), args);
-    PgRun run;
-    if (!p.waitForStarted()) {
-        run.error = tool + QStringLiteral(" cannot start");
-        return run;
-    }
-    p.closeWriteChannel();
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        run.error = tool + QStringLiteral(" timed out");
-        return run;
-    }
-    run.output = QString::fromUtf8(p.readAllStandardOutput());
-    run.error = QString::fromUtf8(p.readAllStandardError()).trimmed();
-    run.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    return run;
-}
+using namespace backup;
 
-BackupResult backupPg(QSqlDatabase db, const QString &file)
-{
-    const QString partial = partialName(file);
-    const PgRun dump = runPgTool(db, QStringLiteral("pg_dump"),
-                                 {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
-                                  QStringLiteral("--no-privileges"), QStringLiteral("--file=") + partial});
-    QString error = dump.error;
-    if (!dump.ok) {
-        QFile::remove(partial);
-        return failure(kBackupFailed, MsgError, error, file);
-    }
-    if (!replaceWith(partial, file, &error))
-        return failure(kBackupFailed, MsgError, error, file);
-    return BackupResult{true, file, QStringLiteral("数据备份成功！"), MsgInfo, {}};
-}
-
-bool pgBackupHolds(const QSqlDatabase &db, const QString &file, const QSet<QString> &required, QString *detail)
-{
-    const PgRun list = runPgTool(db, QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, 60000);
-    if (!list.ok) {
-        *detail = list.error;
-        return false;
-    }
-    QSet<QString> present;
-    static const QString marker = QStringLiteral(" TABLE public ");
-    for (const QString &line : list.output.split(u'\n')) {
-        const qsizetype at = line.indexOf(marker);
-        if (at >= 0 && !line.trimmed().startsWith(u';'))
-            present.insert(line.mid(at + marker.size()).section(u' ', 0, 0).toLower());
-    }
-    for (const QString &t : required) {
-        if (!present.contains(t)) {
-            *detail = QStringLiteral("table missing: ") + t;
-            return false;
-        }
-    }
-    return true;
-}
-
-int otherPgSessions(QSqlDatabase db)
-{
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select count(*) from pg_stat_activity "
-                               "where datname = current_database() and pid <> pg_backend_pid()"))
-        || !q.next())
-        return -1;
-    return q.value(0).toInt();
-}
-
-BackupResult restorePg(QSqlDatabase db, const QString &file, const QString &safetyFile)
-{
-    QString detail;
-    if (!pgBackupHolds(db, file, tablesOf(db), &detail))
-        return failure(kNotOurs, MsgError, detail, file);
-    if (otherPgSessions(db) != 0)
-        return failure(kInUse, MsgWarning, QStringLiteral("other sessions connected"), file);
-    if (BackupResult safety = backupPg(db, safetyFile); !safety.ok)
-        return failure(QStringLiteral("当前数据库的安全副本保存失败，恢复取消！"), MsgError, safety.detail, file);
-
-    db.close();
-    // One transaction on the server: a failure or an interruption leaves the
-    // database as it was.
-    const PgRun restore = runPgTool(db, QStringLiteral("pg_restore"),
-                                    {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
-                                     QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
-                                     QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                                     QStringLiteral("--dbname=") + db.databaseName(), file});
-    const bool reopened = db.open();
-    if (!reopened)
-        return failure(QStringLiteral("恢复失败,数据文件已破坏，请联系技术人员处理..."), MsgError,
-                       db.lastError().text(), file);
-    if (!restore.ok)
-        return failure(kRestoreFailed, MsgError, restore.error, file);
-    return BackupResult{true, file, QStringLiteral("数据恢复成功！"), MsgInfo, {}};
-}
+namespace {
 
 bool ensureOpen(QSqlDatabase &db)
 {
@@ -367,10 +172,38 @@ bool createBackupFolder(const QString &folder)
     return !f.isEmpty() && QDir().mkpath(f) && QFileInfo(f).isDir();
 }
 
+int sweepPartialBackups(const QString &folder, int staleAfterSeconds)
+{
+    const QDir dir(folder.trimmed());
+    if (folder.trimmed().isEmpty() || !dir.exists())
+        return 0;
+    // A partial file and its journals go together, and only when all of them are stale.
+    static const QStringList journals = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-staleAfterSeconds);
+    QHash<QString, QList<QFileInfo>> groups;
+    for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("*.back.part-*")}, QDir::Files | QDir::Hidden)) {
+        QString base = f.fileName();
+        for (const QString &j : journals)
+            if (base.endsWith(j))
+                base.chop(j.size());
+        groups[base] << f;
+    }
+    int removed = 0;
+    for (const QList<QFileInfo> &group : std::as_const(groups)) {
+        if (std::any_of(group.cbegin(), group.cend(),
+                        [&](const QFileInfo &f) { return f.lastModified().toUTC() >= staleBefore; }))
+            continue;
+        for (const QFileInfo &f : group)
+            removed += QFile::remove(f.absoluteFilePath()) ? 1 : 0;
+    }
+    return removed;
+}
+
 BackupResult backupDatabaseTo(QSqlDatabase db, const QString &file)
 {
     if (!ensureOpen(db))
         return failure(kBackupFailed, MsgError, db.lastError().text(), file);
+    sweepPartialBackups(QFileInfo(file).absolutePath());
     if (data::engineOf(db) == Engine::PostgreSQL)
         return backupPg(db, file);
     return backupSqlite(db, file);
@@ -378,24 +211,23 @@ BackupResult backupDatabaseTo(QSqlDatabase db, const QString &file)
 
 BackupResult backupDatabase(QSqlDatabase db, const QString &folder, QDate day)
 {
-    if (!QFileInfo(folder.trimmed()).isDir())
-        return failure(kBackupFailed, MsgError, QStringLiteral("no such folder: ") + folder);
+    if (!QFileInfo(folder.trimmed()).isDir()) {
+        BackupResult r = failure(kBackupFailed, MsgError, QStringLiteral("no such folder: ") + folder);
+        r.notWritten = true;
+        return r;
+    }
     return backupDatabaseTo(db, backupFilePath(folder, day));
 }
 
 BackupResult verifyBackupFile(QSqlDatabase db, const QString &file)
 {
+    if (!QFileInfo(file).isFile())
+        return failure(kNotOurs, MsgError, QStringLiteral("no such file"), file);
     if (!ensureOpen(db))
         return failure(kRestoreFailed, MsgError, db.lastError().text(), file);
-    QString detail;
-    bool ok = false;
-    if (data::engineOf(db) == Engine::PostgreSQL) {
-        ok = pgBackupHolds(db, file, tablesOf(db), &detail);
-    } else {
-        ScopedConnection src(QStringLiteral("QSQLITE"), QStringLiteral("velmora-verify-"));
-        ok = openSqliteBackup(src.db(), file, tablesOf(db), &detail);
-    }
-    return ok ? BackupResult{true, file, {}, MsgInfo, {}} : failure(kNotOurs, MsgError, detail, file);
+    if (data::engineOf(db) == Engine::PostgreSQL)
+        return verifyPg(db, file);
+    return verifySqlite(db, file);
 }
 
 BackupResult restoreDatabase(QSqlDatabase db, const QString &file, const QString &safetyFolder)
@@ -405,6 +237,7 @@ BackupResult restoreDatabase(QSqlDatabase db, const QString &file, const QString
     if (!ensureOpen(db))
         return failure(kRestoreFailed, MsgError, db.lastError().text(), file);
     const QString folder = safetyFolder.trimmed().isEmpty() ? QFileInfo(file).absolutePath() : safetyFolder.trimmed();
+    sweepPartialBackups(folder);
     const QString safetyFile = QDir(folder).filePath(
         QStringLiteral("restore-safety-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))
         + QStringLiteral(".back"));

@@ -14,6 +14,7 @@ struct BackupResult
     QString message;
     int kind = MsgInfo;
     QString detail;  // the engine's or tool's own words, for logs
+    bool notWritten = false; // the backup file could not be written where asked
 };
 
 // "dp" + yyyymmdd + ".back" in folder.
@@ -28,19 +29,31 @@ bool createBackupFolder(const QString &folder);
 // when it began.
 BackupResult backupDatabaseTo(QSqlDatabase db, const QString &file);
 
+// Removes what backups and restores killed midway left in folder: the
+// "*.back.part-*" files and their journals once none of them has been
+// written to for staleAfterSeconds (a running backup writes all the time).
+// Finished backups never carry that suffix. Returns the number removed.
+int sweepPartialBackups(const QString &folder, int staleAfterSeconds = 600);
+
 // Today's (or day's) dated backup in folder, which must exist.
 BackupResult backupDatabase(QSqlDatabase db, const QString &folder, QDate day = QDate::currentDate());
 
-// Whether file is a backup of a database of this program: every table of
-// db's database is in it. ok false with the reason otherwise.
+// Whether file is a sound backup of a database of this program, by the
+// checks a restore makes before it replaces anything. ok false with the
+// reason otherwise.
 BackupResult verifyBackupFile(QSqlDatabase db, const QString &file);
 
-// Replaces the database behind db with the backup in file. Refused, with the
-// database unchanged, when the file is not one of ours, when another
-// connection uses the database, or when the safety copy of the current
-// database (written into safetyFolder, the backup file's folder when empty)
-// fails. The replacement is one transaction of the engine: it lands whole or
-// not at all. db is open again afterwards whenever possible.
+// Replaces the database behind db with the backup in file. The file is first
+// loaded beside the database and proven sound there: the engine's full
+// integrity check, the program's tables only (no trigger, view, function or
+// other object the program does not deliver; on PostgreSQL only the rows of
+// the delivered tables are read, nothing of the file runs), every column the
+// program needs once an older schema is brought up to date as the
+// installation step does. Refused, with the database unchanged, when any of
+// that fails, when another connection uses the database, or when the safety
+// copy of the current database (written into safetyFolder, the backup file's
+// folder when empty) fails. The replacement is one transaction of the engine:
+// it lands whole or not at all. db is open again afterwards whenever possible.
 BackupResult restoreDatabase(QSqlDatabase db, const QString &file, const QString &safetyFolder = {});
 
 // Rewrites the database compactly. SQLite: closes db, compacts the file only

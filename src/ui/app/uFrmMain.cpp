@@ -368,6 +368,8 @@ void TFrmMain::showEvent(QShowEvent *event)
     updateStatus();
     data::DataModule &dm = *data::dmData();
     dm.ReadDisplaySettings();
+    // What a backup killed midway left behind goes at the next start.
+    maintenance::sweepPartialBackups(maintenance::backupFolder(dm));
     if (maintenance::autoBackupDue(dm.settings.ibak, QDate::currentDate()))
         runAutoBackup(this);
     dm.BuildNumberFormats();

@@ -141,6 +141,7 @@ private slots:
     void indexTextComparison();
     void seedInsertShapes_data();
     void seedInsertShapes();
+    void undeliveredObjectsNamed();
 };
 
 void TestUpgrade::upgradeMatchesFreshInstall_data()
@@ -420,6 +421,37 @@ void TestUpgrade::seedInsertShapes()
                                       .join(u'|')
                                 : QString();
     QCOMPARE(read, parsed);
+}
+
+void TestUpgrade::undeliveredObjectsNamed()
+{
+    TestDb t;
+    data::UndeliveredObjects found = data::undeliveredObjects(t.connection());
+    QVERIFY2(found.ok, qPrintable(found.error));
+    QCOMPARE(found.objects, QStringList());
+    const bool pg = t.engine() == data::Engine::PostgreSQL;
+    const QStringList statements =
+        pg ? QStringList{QStringLiteral("create function wipe() returns trigger language plpgsql as "
+                                        "$$ begin delete from depotD; return new; end $$"),
+                         QStringLiteral("create trigger wipe_lines after insert on depotM for each row execute function wipe()"),
+                         QStringLiteral("create view v_goods as select * from t_goods"),
+                         QStringLiteral("create index my_index on t_goods (F_name)")}
+           : QStringList{QStringLiteral("create trigger wipe_lines after insert on depotM begin delete from depotD; end"),
+                         QStringLiteral("create view v_goods as select * from t_goods"),
+                         QStringLiteral("create index my_index on t_goods (F_name)")};
+    for (const QString &sql : statements)
+        QVERIFY(exec(t.connection(), sql));
+    found = data::undeliveredObjects(t.connection());
+    QVERIFY2(found.ok, qPrintable(found.error));
+    QStringList expected{QStringLiteral("index my_index on t_goods"), QStringLiteral("trigger wipe_lines on depotm"),
+                         QStringLiteral("view v_goods")};
+    if (pg)
+        expected << QStringLiteral("function wipe");
+    expected.sort();
+    QStringList named;
+    for (const QString &o : std::as_const(found.objects))
+        named << o.toLower();
+    QCOMPARE(named, expected);
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

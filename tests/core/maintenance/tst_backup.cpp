@@ -1,6 +1,9 @@
 #include "TestDb.h"
+#include "data/DatabaseInstaller.h"
+#include "data/SchemaScript.h"
 #include "maintenance/AutoBackup.h"
 #include "maintenance/Backup.h"
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -36,6 +39,44 @@ int goods(QSqlDatabase db, const QString &code)
     q.prepare(QStringLiteral("select count(*) from t_goods where F_code = ?"));
     q.addBindValue(code);
     return q.exec() && q.next() ? q.value(0).toInt() : -1;
+}
+
+bool execAll(QSqlDatabase db, const QStringList &statements)
+{
+    for (const QString &sql : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(sql)) {
+            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            return false;
+        }
+    }
+    return true;
+}
+
+// What must not change when a restore is refused: the bytes of the file
+// (SQLite, its log folded in first) or every row of every table (PostgreSQL).
+QByteArray snapshot(const test::TestDb &db)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QSqlDatabase c = db.connection();
+    if (db.engine() == data::Engine::SQLite) {
+        QSqlQuery(c).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        for (const char *suffix : {"", "-wal"}) {
+            QFile f(c.databaseName() + QLatin1String(suffix));
+            if (f.open(QIODevice::ReadOnly))
+                hash.addData(f.readAll());
+        }
+        return hash.result();
+    }
+    for (const data::TableDef &t : data::parseSchema(data::schemaStatements(db.engine())).tables) {
+        QSqlQuery q(c);
+        if (!q.exec(QStringLiteral("select count(*), md5(coalesce(string_agg(t::text, '|' order by t::text), '')) "
+                                   "from %1 t").arg(t.name))
+            || !q.next())
+            return {};
+        hash.addData((t.name + q.value(0).toString() + q.value(1).toString()).toUtf8());
+    }
+    return hash.result();
 }
 
 // Writes one bill after another on a connection of its own until stopped.
@@ -85,6 +126,10 @@ private slots:
     void restoreRefused_data();
     void restoreRefused();
     void restoreBringsBackTheBackupAndKeepsASafetyCopy();
+    void unsoundBackupRefusedAndDatabaseUnchanged_data();
+    void unsoundBackupRefusedAndDatabaseUnchanged();
+    void olderSchemaRestoredAndBroughtUpToDate();
+    void killedBackupsSweptAndOthersKept();
     void compactionRefusedWhileHeldAndFileKept();
     void startupBackupRunsBesideTheCaller();
 };
@@ -221,6 +266,169 @@ void TstBackup::restoreBringsBackTheBackupAndKeepsASafetyCopy()
     QCOMPARE(copies.size(), 1);
     QVERIFY(restoreDatabase(db.connection(), QDir(safety).filePath(copies.first()), db.scratchDir()).ok);
     QCOMPARE(goods(db.connection(), QStringLiteral("LATER")), 1);
+}
+
+void TstBackup::unsoundBackupRefusedAndDatabaseUnchanged_data()
+{
+    QTest::addColumn<QStringList>("sqlite");   // statements that spoil the backed-up database
+    QTest::addColumn<QStringList>("postgres");
+    QTest::addColumn<QString>("flip");         // a text in the file to flip one bit of
+    QTest::addColumn<QString>("message");      // the start of the refusal
+    QTest::addColumn<QString>("named");        // what the refusal names
+
+    const QString damaged = QStringLiteral("备份文件已损坏，不能恢复！");
+    const QString foreign = QStringLiteral("备份文件含有本系统不提供的对象，不能恢复：");
+    const QString missing = QStringLiteral("备份文件缺少本系统需要的字段，不能恢复：");
+    // The text sits in a bill line and in two indexes over it: one flipped
+    // bit leaves every page well formed and line and index disagreeing.
+    QTest::newRow("bit flipped in a page") << QStringList{} << QStringList{} << QStringLiteral("ZQXJ-MARKER") << damaged
+                                           << QString();
+    QTest::newRow("table without its key column")
+        << QStringList{QStringLiteral("create table t_goods2 as select F_code, F_name from t_goods"),
+                       QStringLiteral("drop table t_goods"), QStringLiteral("alter table t_goods2 rename to t_goods")}
+        << QStringList{QStringLiteral("alter table t_goods drop column F_ID")} << QString() << missing
+        << QStringLiteral("t_goods.F_ID");
+    QTest::newRow("trigger deleting bill lines")
+        << QStringList{QStringLiteral("create trigger wipe_lines after insert on depotM begin delete from depotD; end")}
+        << QStringList{QStringLiteral("create function wipe() returns trigger language plpgsql as "
+                                      "$$ begin delete from depotD; return new; end $$"),
+                       QStringLiteral("create trigger wipe_lines after insert on depotM for each row execute function wipe()")}
+        << QString() << foreign << QStringLiteral("wipe_lines");
+    // Were the dump's objects run, the view's function would write a file
+    // named after the database it ran in.
+    QTest::newRow("function and views")
+        << QStringList{QStringLiteral("create view v_goods as select * from t_goods")}
+        << QStringList{QStringLiteral("create function escape() returns int language plpgsql as $$ begin "
+                                      "execute format('copy (select 1) to program %L', "
+                                      "'touch /tmp/velmora-restore-ran-' || current_database()); return 1; end $$"),
+                       QStringLiteral("create view v_goods as select * from t_goods"),
+                       QStringLiteral("create materialized view mv_escape as select escape()")}
+        << QString() << foreign << QStringLiteral("v_goods");
+    QTest::newRow("column the program does not deliver")
+        << QStringList{QStringLiteral("alter table depotD add column F_Lock integer")}
+        << QStringList{QStringLiteral("alter table depotD add column F_Lock integer")} << QString() << foreign
+        << QStringLiteral("depotD.F_Lock");
+    QTest::newRow("table of another program")
+        << QStringList{QStringLiteral("create table notes (id integer, body text)")}
+        << QStringList{QStringLiteral("create table notes (id integer, body text)")} << QString() << foreign
+        << QStringLiteral("notes");
+}
+
+void TstBackup::unsoundBackupRefusedAndDatabaseUnchanged()
+{
+    QFETCH(QStringList, sqlite);
+    QFETCH(QStringList, postgres);
+    QFETCH(QString, flip);
+    QFETCH(QString, message);
+    QFETCH(QString, named);
+
+    test::TestDb source;
+    const bool pg = source.engine() == data::Engine::PostgreSQL;
+    QVERIFY(addGood(source.connection(), QStringLiteral("FROM-BACKUP")));
+    QVERIFY(source.dm().ExecSql(QStringLiteral("insert into depotD (F_Code, F_GoodCode, F_Amount) values (?, ?, 1)"),
+                                {QStringLiteral("L1"), flip.isEmpty() ? QStringLiteral("M1") : flip}));
+    QVERIFY(execAll(source.connection(), pg ? postgres : sqlite));
+    const QString file = source.scratchDir() + QStringLiteral("/dp20261201.back");
+    const BackupResult made = backupDatabaseTo(source.connection(), file);
+    QVERIFY2(made.ok, qPrintable(made.detail));
+    if (!flip.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        // A custom dump compresses the rows of each table (zlib streams,
+        // 78 9c): the bit goes into the longest of them instead.
+        qsizetype at = bytes.indexOf(flip.toLatin1());
+        if (pg) {
+            const QByteArray zlib("\x78\x9c", 2);
+            qsizetype longest = 0;
+            for (qsizetype from = bytes.indexOf(zlib); from >= 0;) {
+                const qsizetype next = bytes.indexOf(zlib, from + 2);
+                const qsizetype length = (next < 0 ? bytes.size() : next) - from;
+                if (length > longest) {
+                    longest = length;
+                    at = from + 10;
+                }
+                from = next;
+            }
+        }
+        QVERIFY(at > 0);
+        bytes[at] = char(bytes.at(at) ^ 0x01);
+        QVERIFY(f.seek(0) && f.write(bytes) == bytes.size());
+    }
+
+    test::TestDb db;
+    const QString ran = QStringLiteral("/tmp/velmora-restore-ran-") + db.connection().databaseName();
+    QVERIFY(addGood(db.connection(), QStringLiteral("LIVE")));
+    const QByteArray before = snapshot(db);
+    QVERIFY(!before.isEmpty());
+    const BackupResult r = restoreDatabase(db.connection(), file, db.scratchDir());
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.startsWith(message), qPrintable(r.message + u' ' + r.detail));
+    QVERIFY2(r.message.contains(named, Qt::CaseInsensitive), qPrintable(r.message));
+    QVERIFY(db.connection().isOpen());
+    QCOMPARE(snapshot(db), before);
+    QCOMPARE(goods(db.connection(), QStringLiteral("LIVE")), 1);
+    QVERIFY(!QFileInfo::exists(ran));
+    // The check leaves nothing behind, and the verdict is the same without a restore.
+    QCOMPARE(QDir(db.scratchDir()).entryList({QStringLiteral("*.part-*")}), QStringList());
+    QCOMPARE(verifyBackupFile(db.connection(), file).message, r.message);
+    QFile::remove(QStringLiteral("/tmp/velmora-restore-ran-") + source.connection().databaseName());
+}
+
+void TstBackup::olderSchemaRestoredAndBroughtUpToDate()
+{
+    test::TestDb source;
+    QVERIFY(addGood(source.connection(), QStringLiteral("OLD")));
+    // A backup of a program without stock counts and without the current price.
+    QVERIFY(execAll(source.connection(), {QStringLiteral("drop table pdDepotD"), QStringLiteral("drop table pdDepotM"),
+                                          QStringLiteral("alter table t_goods drop column F_curPrice"),
+                                          QStringLiteral("delete from Limits where F_Code = '112'")}));
+    const QString file = source.scratchDir() + QStringLiteral("/dp20250101.back");
+    QVERIFY(backupDatabaseTo(source.connection(), file).ok);
+
+    test::TestDb db;
+    const BackupResult r = restoreDatabase(db.connection(), file, db.scratchDir());
+    QVERIFY2(r.ok, qPrintable(r.message + u' ' + r.detail));
+    QCOMPARE(goods(db.connection(), QStringLiteral("OLD")), 1);
+    QCOMPARE(count(db.connection(), QStringLiteral("select count(*) from t_goods where F_curPrice = 0")),
+             count(db.connection(), QStringLiteral("select count(*) from t_goods")));
+    QCOMPARE(count(db.connection(), QStringLiteral("select count(*) from pdDepotM")), 0);
+    QCOMPARE(count(db.connection(), QStringLiteral("select count(*) from Limits where F_Code = '112'")), 1);
+    const data::UpgradeResult again = data::upgradeDatabase(db.connection());
+    QVERIFY2(again.ok && again.upToDate(), qPrintable(again.error + again.summary()));
+    // New rows number on after the restored ones.
+    QVERIFY(addGood(db.connection(), QStringLiteral("NEW")));
+    QCOMPARE(count(db.connection(), QStringLiteral("select count(distinct F_ID) from t_goods")),
+             count(db.connection(), QStringLiteral("select count(*) from t_goods")));
+}
+
+void TstBackup::killedBackupsSweptAndOthersKept()
+{
+    test::TestDb db;
+    const QDir dir(db.scratchDir());
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    auto make = [&](const QString &name, bool stale) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096 && f.flush()
+               && (!stale || f.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    QVERIFY(make(QStringLiteral("dp20261201.back.part-1a2b3c4d"), true));
+    QVERIFY(make(QStringLiteral("dp20261201.back.part-1a2b3c4d-journal"), true));
+    QVERIFY(make(QStringLiteral("restore-check.back.part-5e6f7a8b"), true));
+    QVERIFY(make(QStringLiteral("dp20261202.back.part-99990000"), false)); // another backup still writing
+    QVERIFY(make(QStringLiteral("dp20261203.back.part-77778888"), true));
+    QVERIFY(make(QStringLiteral("dp20261203.back.part-77778888-journal"), false));
+    QVERIFY(make(QStringLiteral("dp20261130.back"), true)); // finished
+    QVERIFY(make(QStringLiteral("notes.part-1"), true));
+
+    const BackupResult r = backupDatabase(db.connection(), dir.path(), QDate(2026, 12, 13));
+    QVERIFY2(r.ok, qPrintable(r.detail));
+    QStringList left = dir.entryList({QStringLiteral("dp*"), QStringLiteral("restore-*"), QStringLiteral("notes*")},
+                                     QDir::Files);
+    QCOMPARE(left, (QStringList{QStringLiteral("dp20261130.back"), QStringLiteral("dp20261202.back.part-99990000"),
+                                QStringLiteral("dp20261203.back.part-77778888"),
+                                QStringLiteral("dp20261203.back.part-77778888-journal"),
+                                QStringLiteral("dp20261213.back"), QStringLiteral("notes.part-1")}));
 }
 
 void TstBackup::compactionRefusedWhileHeldAndFileKept()

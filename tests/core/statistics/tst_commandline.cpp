@@ -3,6 +3,7 @@
 #include "TestDb.h"
 #include "data/report/ReportDefaults.h"
 #include "data/report/ReportTemplate.h"
+#include <QDir>
 #include <QFileInfo>
 #include <QtTest>
 
@@ -123,6 +124,14 @@ private slots:
         const QString file = m_out.split(u'\n', Qt::SkipEmptyParts).value(1);
         QVERIFY2(QFileInfo(file).size() > 0, qPrintable(m_out + m_err));
         QVERIFY(QFileInfo(file).fileName().startsWith(QStringLiteral("dp")));
+
+        // A folder that cannot be written (root writes anywhere but in /proc).
+        const QString locked = m_db->scratchDir() + QStringLiteral("/locked");
+        QVERIFY(QDir().mkpath(locked));
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+        const QString unwritable = QFileInfo(locked).isWritable() ? QStringLiteral("/proc") : locked;
+        QCOMPARE(run({QStringLiteral("backup"), QStringLiteral("--database"), db, QStringLiteral("--folder"), unwritable}), 5);
+        QVERIFY2(m_err.contains(QStringLiteral("数据备份失败")), qPrintable(m_err));
 
         QCOMPARE(run({QStringLiteral("restore"), QStringLiteral("--database"), db, QStringLiteral("--file"), file,
                       QStringLiteral("--password"), QStringLiteral("wrong")}),
