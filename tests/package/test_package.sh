@@ -14,8 +14,8 @@ gui=""
 cleanup() {
   [ -n "$gui" ] && kill "$gui" 2>/dev/null || true
   if [ "$installed" -eq 1 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq -o DPkg::Lock::Timeout=300 velmora >/dev/null 2>&1 \
-      || dpkg -r velmora >/dev/null 2>&1 || true
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 velmora >/dev/null 2>&1 \
+      || dpkg --purge velmora >/dev/null 2>&1 || true
   fi
   rm -rf "$work"
 }
@@ -45,7 +45,8 @@ depends="$(dpkg-deb --field "$deb" Depends)"
 for p in libqt6widgets6 libqt6sql6-sqlite libqt6sql6-psql; do
   grep -q "\b$p\b" <<<"$depends" || fail "Depends does not name $p: $depends"
 done
-desktop="$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/velmora.desktop)"
+dpkg-deb -x "$deb" "$work/tree"
+desktop="$(cat "$work/tree/usr/share/applications/velmora.desktop")"
 for line in '^Exec=VelmoraGL$' '^Icon=velmora$' '^Categories=.*Office;' '^Name\[zh_CN\]=.*[^ -~]' '^Comment\[zh_CN\]=.*[^ -~]'; do
   grep -qP "$line" <<<"$desktop" || fail "the desktop entry has no line $line"
 done
@@ -56,7 +57,8 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "not root: installing the package is not tried"
   exit 0
 fi
-if dpkg-query -W -f='${Status}' velmora 2>/dev/null | grep -q "install ok installed"; then
+is_installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
+if is_installed velmora; then
   echo "velmora is installed on this machine already: left as it is, installing is not tried"
   exit 0
 fi
@@ -77,13 +79,14 @@ for w in "${wanted[@]}"; do
   IFS='|' read -ra alternatives <<<"$w"
   for a in "${alternatives[@]}"; do
     name="$(awk '{print $1}' <<<"$a")"
-    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" && ok=1
+    is_installed "$name" && ok=1
   done
   [ "$ok" -eq 1 ] || fail "dependency not installed: $w"
 done
-ldd /usr/bin/VelmoraGL | grep -q "libOstrakon.so => /usr/lib/velmora/libOstrakon.so" \
-  || fail "VelmoraGL does not load the installed libOstrakon.so"
-! ldd /usr/bin/VelmoraGL /usr/bin/VelmoraSetup /usr/bin/velmora | grep -q "not found" || fail "a library is missing"
+libraries="$(ldd /usr/bin/VelmoraGL /usr/bin/VelmoraSetup /usr/bin/velmora)"
+grep -qE "libOstrakon.so => /usr/(bin/\.\./)?lib/velmora/libOstrakon.so" <<<"$libraries" \
+  || fail "the programs do not load the installed libOstrakon.so"
+! grep "not found" <<<"$libraries" || fail "a library is missing"
 
 # The installed programs with a fresh home folder, as a user starts them.
 home="$work/home"
@@ -117,9 +120,11 @@ kill "$gui"; wait "$gui" 2>/dev/null || true; gui=""
 [ -n "$(sqlite3 "$db" "SELECT name FROM sqlite_master WHERE name = 'ix_t_client_name'")" ] \
   || fail "starting VelmoraGL did not upgrade the database"
 
-# Removing the package keeps the user's folders.
-apt-get remove -y -qq -o DPkg::Lock::Timeout=300 velmora >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get remove"; }
+# Removing the package, and purging it, keeps the user's folders.
+for how in remove purge; do
+  apt-get "$how" -y -qq -o DPkg::Lock::Timeout=300 velmora >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get $how"; }
+  [ ! -e /usr/bin/VelmoraGL ] && [ ! -e /usr/share/velmora ] || fail "files left after apt-get $how"
+  [ -s "$db" ] && [ -f "$home/.config/velmora/Config.ini" ] || fail "apt-get $how took the user's files"
+done
 installed=0
-[ ! -e /usr/bin/VelmoraGL ] && [ ! -e /usr/share/velmora ] || fail "files left after removing the package"
-[ -s "$db" ] && [ -f "$home/.config/velmora/Config.ini" ] || fail "removing the package took the user's files"
-echo "package: installed with its dependencies, ran from /usr/bin in a fresh home folder, removed leaving $home's files"
+echo "package: installed with its dependencies, ran from /usr/bin in a fresh home folder, removed and purged leaving the home folder's files"
