@@ -2,7 +2,7 @@
 #include "access/Login.h"
 #include "data/Connection.h"
 #include "data/IniFile.h"
-#include <QDir>
+#include "data/Places.h"
 #include <QTextStream>
 
 namespace velmora::cli {
@@ -12,10 +12,11 @@ const QString kConnection = QStringLiteral("velmora-cli");
 }
 
 CliDatabase::CliDatabase(const QString &given, const QString &programDir)
-    : m_config(std::make_shared<data::IniFile>(QDir(programDir).filePath(QStringLiteral("Config.ini"))))
 {
+    const data::Places places = data::placesFor(programDir);
+    m_config = std::make_shared<data::IniFile>(places.configFile);
     m_ds = given.isEmpty() ? data::resolveDataSource(
-                                 m_config->readString(QStringLiteral("config"), QStringLiteral("ds")), programDir)
+                                 m_config->readString(QStringLiteral("config"), QStringLiteral("ds")), places.home)
                            : given;
 }
 

@@ -9,7 +9,7 @@ class QTextStream;
 namespace velmora::cli {
 
 // The database a command works on: the one given with --database, or the
-// one Config.ini beside the program names. While it lives it is the data
+// one the program's Config.ini names (see data::Places). While it lives it is the data
 // module of the process; it closes the connection when it goes.
 class CliDatabase
 {

@@ -8,14 +8,14 @@
 
 namespace velmora::data {
 
-QString resolveDataSource(const QString &ds, const QString &programDir)
+QString resolveDataSource(const QString &ds, const QString &home)
 {
     const QString t = ds.trimmed();
     if (t.isEmpty())
-        return QDir(programDir).filePath(QStringLiteral("data/Velmora.db"));
+        return QDir(home).filePath(QStringLiteral("data/Velmora.db"));
     if (isPostgresAddress(t))
         return t;
-    return QDir(programDir).absoluteFilePath(t);
+    return QDir(home).absoluteFilePath(t);
 }
 
 bool isPostgresAddress(const QString &ds)

@@ -6,8 +6,9 @@ namespace velmora::data {
 
 // config/ds holds a database file path (SQLite) or a
 // postgresql://user@host:port/name address; empty means data/Velmora.db
-// under the program folder.
-QString resolveDataSource(const QString &ds, const QString &programDir);
+// under home, the program folder or, installed, the user's data folder
+// (Places::home), which a relative path is also taken from.
+QString resolveDataSource(const QString &ds, const QString &home);
 bool isPostgresAddress(const QString &ds);
 
 // Points a connection at a file or address without opening it.

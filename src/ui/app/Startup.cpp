@@ -6,14 +6,15 @@
 #include "access/uFrmOperLogin.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
+#include "data/DatabaseSetup.h"
 #include "data/IniFile.h"
+#include "data/Places.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLibraryInfo>
-#include <QPainter>
 #include <QThread>
 #include <QTranslator>
 #include <QTimer>
@@ -33,23 +34,8 @@ void loadQtTranslations(QApplication &app)
         app.installTranslator(translator);
 }
 
-QIcon programIcon()
-{
-    QPixmap pm(64, 64);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0x1f, 0x4e, 0x79));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-    QFont f = p.font();
-    f.setPixelSize(40);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("V"));
-    return QIcon(pm);
-}
+// The same picture as the desktop menu's icon.
+QIcon programIcon() { return QIcon(QStringLiteral(":/img/velmora.svg")); }
 
 void chooseFont(QApplication &app)
 {
@@ -65,21 +51,38 @@ void chooseFont(QApplication &app)
     }
 }
 
+// Installed, each start does what VelmoraSetup does from a build folder: the
+// embedded database is created on first start and brought up to the
+// delivered schema after the package was replaced by a newer one. A
+// PostgreSQL server is left to its administrator, and a file named in the
+// settings that has gone is asked for rather than made anew.
+void setUpEmbeddedDatabase(const data::Places &places, const QString &setting, const StartupHooks &hooks)
+{
+    const QString ds = data::resolveDataSource(setting, places.home);
+    if (!places.installed || data::isPostgresAddress(ds) || (!setting.trimmed().isEmpty() && !QFileInfo::exists(ds)))
+        return;
+    hooks.status(QStringLiteral("正在连接数据库 ....."));
+    const data::SetupResult r = data::setUpDatabase(ds);
+    if (!r.ok)
+        qWarning("%s", qPrintable(r.error));
+}
 } // namespace
 
 std::unique_ptr<data::DataModule> openDataModule(const QString &programDir, const StartupHooks &hooks)
 {
-    auto config = std::make_shared<data::IniFile>(QDir(programDir).filePath(QStringLiteral("Config.ini")));
+    const data::Places places = data::placesFor(programDir);
+    auto config = std::make_shared<data::IniFile>(places.configFile);
+    setUpEmbeddedDatabase(places, config->readString(QStringLiteral("config"), QStringLiteral("ds")), hooks);
     for (;;) {
         const QString ds = data::resolveDataSource(
-            config->readString(QStringLiteral("config"), QStringLiteral("ds")), programDir);
+            config->readString(QStringLiteral("config"), QStringLiteral("ds")), places.home);
         hooks.status(QStringLiteral("正在连接数据库 ....."));
         QSqlDatabase db = data::openDatabase(ds, kConnection);
         if (db.isValid() && db.isOpen()) {
             hooks.status(QStringLiteral("连接成功，正在登录 ..."));
             return std::make_unique<data::DataModule>(db, config);
         }
-        const QString file = hooks.pickFile(programDir);
+        const QString file = hooks.pickFile(places.home);
         if (file.isEmpty())
             return nullptr;
         config->writeString(QStringLiteral("config"), QStringLiteral("ds"), QFileInfo(file).absoluteFilePath());
@@ -120,6 +123,8 @@ int runProgram(QApplication &app)
         splash.reset();
         return QFileDialog::getOpenFileName(nullptr, QString(), dir);
     };
+    // Installed, the first start makes the user's folders and settings.
+    data::programPlaces();
     std::unique_ptr<data::DataModule> dm = openDataModule(app.applicationDirPath(), hooks);
     if (!dm)
         return 0;

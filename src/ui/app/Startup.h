@@ -15,8 +15,8 @@ struct StartupHooks
     std::function<QString(const QString &startDir)> pickFile;
 };
 
-// Opens the database named in Config.ini beside the program; when that
-// fails, lets the user pick a file, stores its path and tries again.
+// Opens the database named in the program's Config.ini (see data::Places);
+// when that fails, lets the user pick a file, stores its path and tries again.
 std::unique_ptr<data::DataModule> openDataModule(const QString &programDir, const StartupHooks &hooks);
 
 // The program's name and icon. No display name: Qt would append it to the

@@ -4,9 +4,9 @@
 #include "data/DataModule.h"
 #include "data/IniFile.h"
 #include "data/Messages.h"
+#include "data/Places.h"
 #include "maintenance/Backup.h"
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -36,7 +36,7 @@ void compact(TFrmMain *main)
 
 void chooseDatabase(TFrmMain *main)
 {
-    QFileDialog dialog(main, QStringLiteral("连接网络数据库"), QCoreApplication::applicationDirPath(),
+    QFileDialog dialog(main, QStringLiteral("连接网络数据库"), data::programPlaces().home,
                        data::sAppTitle + QStringLiteral("数据库 (*.db);;所有文件 (*)"));
     dialog.setObjectName(QStringLiteral("dlgConnectData"));
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -4,9 +4,9 @@
 #include "catalogue/uDLGeditCurList.h"
 #include "data/DataModule.h"
 #include "data/Messages.h"
+#include "data/Places.h"
 #include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -188,7 +188,7 @@ TfrmExcelImport::TfrmExcelImport(QWidget *parent, int action) : QDialog(parent)
 
 QString TfrmExcelImport::samplePath() const
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(m_kind.sample + QStringLiteral(".xls"));
+    return QDir(data::programPlaces().samples).filePath(m_kind.sample + QStringLiteral(".xls"));
 }
 
 void TfrmExcelImport::next()

@@ -1,5 +1,5 @@
 #include "ReportTemplate.h"
-#include <QCoreApplication>
+#include "data/Places.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -469,14 +469,16 @@ QString templateDirectory()
 {
     if (!directoryOverride().isEmpty())
         return directoryOverride();
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Qr");
+    return data::programPlaces().templates;
 }
 
 void setTemplateDirectory(const QString &dir) { directoryOverride() = dir; }
 
 QString templatePath(const QString &name)
 {
-    return templateDirectory() + u'/' + name + QStringLiteral(".json");
+    if (!directoryOverride().isEmpty())
+        return directoryOverride() + u'/' + name + QStringLiteral(".json");
+    return data::programPlaces().templateFile(name);
 }
 
 bool ReportBand::grows() const

@@ -165,10 +165,12 @@ public:
     bool operator==(const ReportTemplate &) const = default;
 };
 
-// The folder of the templates: "Qr" beside the program; tests may point it
-// elsewhere (an empty text goes back to the default).
+// The folder the templates are saved to: "Qr" beside the program, or the
+// user's own folder when installed; tests may point it elsewhere (an empty
+// text goes back to the default).
 QString templateDirectory();
 void setTemplateDirectory(const QString &dir);
+// A template the user saved, else the one delivered with the program.
 QString templatePath(const QString &name);
 
 } // namespace velmora::report
