@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 # Only what the program needs; scripts/test.sh builds the tests.
-"$root/scripts/build.sh" VelmoraGL VelmoraSetup Ostrakon velmora_qr
+"$root/scripts/build.sh" VelmoraGL VelmoraSetup Ostrakon velmora_qr velmora
 
 bin="$root/build/bin"
 "$bin/VelmoraSetup" >/dev/null

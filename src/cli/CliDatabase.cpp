@@ -3,13 +3,29 @@
 #include "data/Connection.h"
 #include "data/IniFile.h"
 #include "data/Places.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
+#include <filesystem>
 
 namespace velmora::cli {
 
 namespace {
 const QString kConnection = QStringLiteral("velmora-cli");
+
+// Where a write to path lands: links followed, the folder made canonical
+// when the file does not exist yet.
+QString landingPath(const QString &path)
+{
+    QFileInfo info(QDir::current().absoluteFilePath(path));
+    for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
+        info = QFileInfo(info.symLinkTarget());
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
 }
+} // namespace
 
 CliDatabase::CliDatabase(const QString &given, const QString &programDir)
 {
@@ -27,6 +43,22 @@ CliDatabase::~CliDatabase()
     m_dm.reset();
     m_db = {};
     QSqlDatabase::removeDatabase(kConnection);
+}
+
+bool CliDatabase::ownsFile(const QString &path) const
+{
+    if (data::isPostgresAddress(m_ds))
+        return false;
+    const QString target = landingPath(path);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = m_ds + QLatin1String(suffix);
+        std::error_code error; // a hard link is the same file under another name
+        if (target == landingPath(file)
+            || std::filesystem::equivalent(QFile::encodeName(target).toStdString(),
+                                           QFile::encodeName(file).toStdString(), error))
+            return true;
+    }
+    return false;
 }
 
 bool CliDatabase::open(QTextStream &err)

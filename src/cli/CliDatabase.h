@@ -21,6 +21,9 @@ public:
 
     // False after writing why to err.
     bool open(QTextStream &err);
+    // Whether writing path would write the database file or one of the
+    // engine's files beside it, by any name or link.
+    bool ownsFile(const QString &path) const;
     data::DataModule &dm() { return *m_dm; }
     QSqlDatabase db() const { return m_db; }
 

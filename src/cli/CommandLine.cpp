@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 #include "CliDatabase.h"
 #include "CliMaintenance.h"
+#include "CsvWriter.h"
+#include "Listings.h"
 #include "data/DataModule.h"
 #include "data/GridLayoutStore.h"
 #include "data/RowSetModel.h"
@@ -8,7 +10,6 @@
 #include "data/report/ReportFunctions.h"
 #include "data/report/ReportRenderer.h"
 #include "data/report/ReportRequest.h"
-#include "statistics/StatisticsRunner.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,12 +46,12 @@ int runCommand(Context &c);
 
 // The subcommands; each is one row.
 const Command kCommands[] = {
-    {"run", "run <窗口类名> [选项]   运行一个查询或统计，输出 CSV、xlsx 或 PDF", runCommand},
+    {"run", "run <窗口类名|标题> [选项]   运行一个查询或统计，输出 CSV、xlsx 或 PDF", runCommand},
     {"backup", "backup [--folder 目录]  把数据库备份到目录（默认为系统设置的备份目录）中当天的备份文件",
      [](Context &c) { return backupCommand(c.args, c.programDir, c.out, c.err); }},
     {"restore", "restore --file 备份文件 --password 恢复密码   用备份文件恢复数据库",
      [](Context &c) { return restoreCommand(c.args, c.programDir, c.out, c.err); }},
-    {"list", "list                  列出全部查询和统计及其选项", listCommand},
+    {"list", "list                  列出全部查询和统计（窗口类名、标题）及其选项", listCommand},
     {"help", "help                  显示本说明", helpCommand},
 };
 
@@ -58,11 +59,6 @@ int usage(Context &c, const QString &message)
 {
     c.err << "velmora: " << message << "\n" << "请用 velmora --help 查看用法。\n";
     return Usage;
-}
-
-QString squeezed(QString text)
-{
-    return text.remove(u' ').remove(QChar(0x3000)).remove(u'：');
 }
 
 QString optionsOf(const StatisticsDescription &d)
@@ -95,9 +91,10 @@ QString optionsOf(const StatisticsDescription &d)
 
 void listStatistics(QTextStream &out)
 {
-    for (const StatisticsDescription &d : statistics::statisticsCatalogue()) {
-        out << "  " << d.className.leftJustified(24) << d.caption << "\n";
-        out << "      " << optionsOf(d) << "\n";
+    out << "  " << QStringLiteral("窗口类名").leftJustified(20) << QStringLiteral("标题") << "\n";
+    for (const Listing &l : listings()) {
+        out << "  " << l.description.className.leftJustified(24) << l.description.caption << "\n";
+        out << "      " << optionsOf(l.description) << "\n";
     }
 }
 
@@ -124,6 +121,7 @@ int listCommand(Context &c)
 struct RunRequest
 {
     QString database;
+    const Listing *listing = nullptr;
     const StatisticsDescription *statistic = nullptr;
     statistics::FilterValues values;
     QString format;
@@ -131,10 +129,11 @@ struct RunRequest
     bool captions = false;
 };
 
+// Years 1 to 9999 only: the engines and the windows know no others.
 bool parseDate(const QString &text, QDate *out)
 {
     *out = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return out->isValid();
+    return out->isValid() && out->year() >= 1 && out->year() <= 9999;
 }
 
 int pickChoice(const QList<statistics::Choice> &choices, const QString &text)
@@ -153,10 +152,11 @@ int pickChoice(const QList<statistics::Choice> &choices, const QString &text)
 QString parseRun(const QStringList &args, RunRequest &r)
 {
     if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
-        return QStringLiteral("缺少要运行的查询或统计的窗口类名。");
-    r.statistic = statistics::findStatistic(args.first());
-    if (!r.statistic)
+        return QStringLiteral("缺少要运行的查询或统计的窗口类名或标题。");
+    r.listing = findListing(args.first());
+    if (!r.listing)
         return QStringLiteral("没有名为 \"%1\" 的查询或统计。").arg(args.first());
+    r.statistic = &r.listing->description;
     for (int i = 1; i < args.size(); ++i) {
         const QString arg = args[i];
         if (!arg.startsWith(QLatin1String("--")))
@@ -247,25 +247,6 @@ QList<data::GridColumn> outputColumns(data::DataModule &dm, const RunRequest &r)
     return shown;
 }
 
-bool writeCsv(QTextStream &to, const QList<data::GridColumn> &columns, const data::RowSetModel &rows, bool captions)
-{
-    QStringList line;
-    for (const data::GridColumn &c : columns)
-        line << csvField(captions ? c.caption : c.fieldName);
-    to << line.join(u',') << "\n";
-    QList<int> fields;
-    for (const data::GridColumn &c : columns)
-        fields << rows.fieldIndex(c.fieldName);
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        line.clear();
-        for (int f : fields)
-            line << (f < 0 ? QString() : csvField(csvCell(rows.value(r, f), rows.isNumericField(f))));
-        to << line.join(u',') << "\n";
-    }
-    to.flush();
-    return to.status() == QTextStream::Ok;
-}
-
 bool writePdf(const RunRequest &r, const QList<data::GridColumn> &columns, const data::RowSetModel &rows,
               QString *error)
 {
@@ -302,13 +283,17 @@ int runCommand(Context &c)
         return usage(c, problem);
 
     CliDatabase database(r.database, c.programDir);
+    if (!r.output.isEmpty() && database.ownsFile(r.output)) {
+        c.err << "velmora: " << r.output << " 是数据库本身的文件，不能写入报表。\n";
+        return WriteFailed;
+    }
     if (!database.open(c.err))
         return NoDatabase;
     int status = Ok;
     {
         data::DataModule &dm = database.dm();
         data::RowSetModel rows;
-        const statistics::RunResult result = statistics::runStatistic(dm, *r.statistic, r.values, rows);
+        const statistics::RunResult result = r.listing->run(dm, r.values, rows);
         if (!result.ok) {
             c.err << "velmora: " << r.statistic->className << " 运行失败：" << result.message << "\n";
             status = RunFailed;
@@ -346,35 +331,6 @@ int runCommand(Context &c)
 }
 
 } // namespace
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-QString csvCell(const QVariant &value, bool numeric)
-{
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    default:
-        break;
-    }
-    double number = 0;
-    if (numeric && data::numericValue(value, &number))
-        return QString::number(number, 'g', 15);
-    return value.toString();
-}
 
 int runCommandLine(const QStringList &arguments, const QString &programDir, QTextStream &out, QTextStream &err)
 {

@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "Dialect.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -32,6 +33,42 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
+// Looks at a file read-only before any setting is written to it: a file
+// that is not a database of this program stays byte for byte as it was.
+bool isProgramDatabaseFile(const QString &path, const QString &connectionName, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, file.errorString());
+    if (file.read(16) != QByteArray("SQLite format 3", 16))
+        return fail(error, QStringLiteral("not a database: ") + path);
+    file.close();
+    const QString probeName = connectionName + QStringLiteral("-probe");
+    bool ours = false;
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase(driverFor(Engine::SQLite), probeName);
+        // Without a write-ahead log beside it the file alone is the database:
+        // read as unchanging, the engine creates no -wal or -shm next to it.
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        const bool logBeside = QFileInfo::exists(absolute + QStringLiteral("-wal"));
+        probe.setDatabaseName(logBeside ? absolute
+                                        : QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)
+                                              + QStringLiteral("?immutable=1"));
+        probe.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
+        if (!probe.open()) {
+            fail(error, probe.lastError().text());
+        } else {
+            QSqlQuery q(probe);
+            ours = q.exec(QStringLiteral("select count(*) from SysInfo")) && q.next();
+            if (!ours)
+                fail(error, q.lastError().text());
+        }
+        probe.close();
+    }
+    QSqlDatabase::removeDatabase(probeName);
+    return ours;
+}
+
 } // namespace
 
 bool setConnectionTarget(QSqlDatabase &db, const QString &ds, bool fileMustExist, QString *error)
@@ -59,6 +96,8 @@ QSqlDatabase openDatabase(const QString &ds, const QString &connectionName, QStr
     const Engine engine = isPostgresAddress(ds) ? Engine::PostgreSQL : Engine::SQLite;
     QSqlDatabase db = QSqlDatabase::addDatabase(driverFor(engine), connectionName);
     bool ok = setConnectionTarget(db, ds, true, error);
+    if (ok && engine == Engine::SQLite)
+        ok = isProgramDatabaseFile(db.databaseName(), connectionName, error);
     if (ok && !db.open())
         ok = fail(error, db.lastError().text());
     if (ok) {

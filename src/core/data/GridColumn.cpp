@@ -3,6 +3,7 @@
 #include "NumberFormat.h"
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::data {
@@ -119,6 +120,30 @@ QString displayText(const QVariant &value, const QString &picture)
     if (!picture.isEmpty() && numericValue(value, &d))
         return formatNumber(d, picture);
     return value.toString();
+}
+
+QString plainFigure(double value, const QString &picture)
+{
+    if (!std::isfinite(value))
+        return {};
+    const auto signedDigits = [value](const QString &digits) {
+        const bool negative =
+            value < 0 && std::any_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+        return negative ? u'-' + digits : digits;
+    };
+    // A second section is the negative form; its decimals are the first's.
+    const PictureParts parts = parsePicture(picture.section(u';', 0, 0));
+    if (parts.numeric)
+        return signedDigits(roundedDigits(value, shownDecimals(value, parts)));
+    // Sums carry errors of a few units in the last binary place; far fewer
+    // than the significant digits anyone types.
+    const double tolerance = std::fabs(value) * 1e-13;
+    for (int decimals = 0; decimals <= 15; ++decimals) {
+        const QString digits = roundedDigits(value, decimals);
+        if (std::fabs(digits.toDouble() - std::fabs(value)) <= tolerance)
+            return signedDigits(digits);
+    }
+    return QString::number(value, 'g', 17);
 }
 
 } // namespace velmora::data

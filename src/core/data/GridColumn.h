@@ -57,4 +57,10 @@ bool numericValue(const QVariant &value, double *out);
 // A field value as its cell shows it, with picture for numbers.
 QString displayText(const QVariant &value, const QString &picture);
 
+// A figure for files other programs read: rounded to the decimals its cell
+// shows under picture, without currency sign or thousands separators; under
+// no picture, the shortest decimal that is the value up to binary noise.
+// Empty for NaN and infinity.
+QString plainFigure(double value, const QString &picture);
+
 } // namespace velmora::data

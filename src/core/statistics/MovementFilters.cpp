@@ -12,7 +12,9 @@ void appendDateRange(data::ConditionBuilder &where, const QString &column, const
 {
     if (from && from->isValid())
         where.add(QStringLiteral("%1 >= ?").arg(column), {*from});
-    if (to && to->isValid())
+    // A day ends where the next begins, so a stored time of day keeps the
+    // bill on its own date; the calendar's last day leaves nothing after it.
+    if (to && to->isValid() && to->addDays(1).year() <= 9999)
         where.add(QStringLiteral("%1 < ?").arg(column), {to->addDays(1)});
 }
 

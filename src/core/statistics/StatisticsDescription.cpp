@@ -1,4 +1,5 @@
 #include "StatisticsDescription.h"
+#include "MovementFilters.h"
 
 namespace velmora::statistics {
 
@@ -46,14 +47,10 @@ data::SqlCondition filterConditions(const StatisticsDescription &d, data::Engine
         data::ConditionBuilder &into = f.inLines ? lines : all;
         switch (f.kind) {
         case FilterKind::FromDate:
-            if (v.from && v.from->isValid())
-                into.add(f.column + QStringLiteral(" >= ?"), {*v.from});
+            appendDateRange(into, f.column, v.from, std::nullopt);
             break;
         case FilterKind::ToDate:
-            // A day ends where the next begins: a stored time of day keeps the
-            // bill on its own date.
-            if (v.to && v.to->isValid())
-                into.add(f.column + QStringLiteral(" < ?"), {v.to->addDays(1)});
+            appendDateRange(into, f.column, std::nullopt, v.to);
             break;
         case FilterKind::Choice: {
             const int picked = v.choice(f.key);

@@ -148,6 +148,17 @@ void ProductionQueryWindow::priorRow() { m_grid->prior(); }
 void ProductionQueryWindow::nextRow() { m_grid->next(); }
 void ProductionQueryWindow::lastRow() { m_grid->last(); }
 
+QueryWindowDescription describeList(const production::ListDescription &list)
+{
+    return {.className = list.className,
+            .caption = list.caption,
+            .layoutName = list.layoutName,
+            .exportTitle = list.exportTitle,
+            .columns = list.columns,
+            .reports = {{list.listReport, {}, {}}},
+            .periodTitle = list.periodTitle};
+}
+
 QVariantMap ProductionQueryWindow::reportAnswers() const
 {
     QVariantMap answers;

@@ -2,6 +2,7 @@
 #include "app/ToolbarEntries.h"
 #include "data/GridColumn.h"
 #include "data/report/ReportDataSet.h"
+#include "production/ProductionLists.h"
 #include <QDate>
 #include <QHash>
 #include <QVariantMap>
@@ -46,6 +47,10 @@ struct QueryWindowDescription
     bool hideDesignWithoutRight = false;
     QString periodTitle;         // word put into the printed period caption
 };
+
+// The window's description from what core says the list shows; its only
+// report prints the list.
+QueryWindowDescription describeList(const production::ListDescription &list);
 
 // 查询 (Ctrl+Q), the record buttons, 打印, 设置, 导出 and 退出 of a
 // planning list around its filters and grid; everything but 查询, 操作 and

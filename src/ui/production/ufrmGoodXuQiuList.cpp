@@ -27,31 +27,17 @@ const QString kReadFailed = QStringLiteral("打开操作失败，请检查数据
 
 QueryWindowDescription TfrmGoodXuQiuList::describe()
 {
-    QueryWindowDescription d;
-    d.className = QStringLiteral("TfrmGoodXuQiuList");
-    d.caption = QStringLiteral("物料需求查询统计");
-    d.layoutName = QStringLiteral("goodXuQiuList1");
-    d.exportTitle = QStringLiteral("物料需求查询统计列表");
+    const ListDescription list = requirementList();
+    QueryWindowDescription d = describeList(list);
     d.reports = {{QStringLiteral("frGoodXuQiuList"), QStringLiteral("物料需求详细"), QStringLiteral("物料需求详细")},
-                 {QStringLiteral("frGoodXuQiuList1"), QStringLiteral("物料需求列表"), QStringLiteral("物料需求列表")}};
-    d.columns = {
-        GridColumn::make(QStringLiteral("F_code"), QStringLiteral("原料编码"), 90),
-        GridColumn::make(QStringLiteral("F_name"), QStringLiteral("原料名称"), 130),
-        GridColumn::make(QStringLiteral("F_type"), QStringLiteral("类型"), 120),
-        GridColumn::make(QStringLiteral("F_spec"), QStringLiteral("规格"), 90),
-        GridColumn::make(QStringLiteral("F_unit"), QStringLiteral("单位"), 50),
-        GridColumn::make(QStringLiteral("F_XQamount"), QStringLiteral("需求数量"), 80),
-        GridColumn::make(QStringLiteral("F_KCamount"), QStringLiteral("库存数量"), 80),
-        GridColumn::make(QStringLiteral("F_LYamount"), QStringLiteral("领用数量"), 80),
-        GridColumn::make(QStringLiteral("F_amount"), QStringLiteral("短缺数量"), 80),
-    };
+                 {list.listReport, QStringLiteral("物料需求列表"), QStringLiteral("物料需求列表")}};
     d.toolbar = toolbarWith({{"tbReplenish", QStringLiteral("补料"), QStyle::SP_FileIcon, &ProductionQueryWindow::replenish}});
     return d;
 }
 
 TfrmGoodXuQiuList::TfrmGoodXuQiuList(QWidget *parent)
     : ProductionQueryWindow(describe(), parent),
-      m_session(std::make_unique<ScratchSession>(*data::dmData(), QStringLiteral("tempXQgood")))
+      m_session(std::make_unique<ScratchSession>(*data::dmData(), kRequirementTable))
 {
     m_item = addItemFilters(0, true, {QStringLiteral("原料编号："), QStringLiteral("原料名称："), QStringLiteral("原料类型：")});
     filters()->setColumnStretch(6, 1);

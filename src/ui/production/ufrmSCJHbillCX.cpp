@@ -18,7 +18,6 @@
 
 namespace velmora::ui {
 
-using data::GridColumn;
 using namespace production;
 
 namespace {
@@ -39,24 +38,8 @@ QComboBox *codeListBox(const char *name, const QString &kind)
 
 QueryWindowDescription TfrmSCJHbillCX::describe()
 {
-    QueryWindowDescription d;
-    d.className = QStringLiteral("TfrmSCJHbillCX");
-    d.caption = QStringLiteral("生产计划单查询统计列表");
-    d.layoutName = QStringLiteral("SCJHbillCX");
-    d.exportTitle = QStringLiteral("生产计划查询统计列表");
-    d.reports = {{QStringLiteral("frSCJHbillCX"), {}, {}}};
+    QueryWindowDescription d = describeList(planQueryList());
     d.hideDesignWithoutRight = true;
-    d.columns = {
-        GridColumn::make(QStringLiteral("F_checkFlag"), QStringLiteral("审核"), 40),
-        GridColumn::make(QStringLiteral("F_code"), QStringLiteral("单据编号"), 110),
-        GridColumn::make(QStringLiteral("F_makeDate"), QStringLiteral("开单日期"), 80),
-        GridColumn::make(QStringLiteral("F_date"), QStringLiteral("制单日期"), 80),
-        GridColumn::make(QStringLiteral("F_empName"), QStringLiteral("业务员"), 70),
-        GridColumn::make(QStringLiteral("F_depot"), QStringLiteral("部门"), 80),
-        GridColumn::make(QStringLiteral("F_oldcode"), QStringLiteral("原始单号"), 90),
-        GridColumn::make(QStringLiteral("F_Memo1"), QStringLiteral("备注"), 150),
-        GridColumn::make(QStringLiteral("F_maker"), QStringLiteral("制单人"), 70),
-    };
     d.toolbar = toolbarWith({}, QStringLiteral("输出"));
     return d;
 }

@@ -10,7 +10,6 @@
 
 namespace velmora::ui {
 
-using data::GridColumn;
 using namespace production;
 
 namespace {
@@ -20,27 +19,7 @@ constexpr int kRequisitionDetailAction = 404; // 材料生产领用明细
 
 QueryWindowDescription TfrmSCjinduList::describe()
 {
-    QueryWindowDescription d;
-    d.className = QStringLiteral("TfrmSCjinduList");
-    d.caption = QStringLiteral("生产进度查询统计");
-    d.layoutName = QStringLiteral("SCjinduList");
-    d.exportTitle = QStringLiteral("生产进度查询统计");
-    d.reports = {{QStringLiteral("frSCjinduList"), {}, {}}};
-    d.periodTitle = QStringLiteral("投产");
-    d.columns = {
-        GridColumn::make(QStringLiteral("F_SCcode"), QStringLiteral("生产单号"), 100),
-        GridColumn::make(QStringLiteral("F_code"), QStringLiteral("货号"), 80),
-        GridColumn::make(QStringLiteral("F_name"), QStringLiteral("品名"), 120),
-        GridColumn::make(QStringLiteral("F_type"), QStringLiteral("类型"), 100),
-        GridColumn::make(QStringLiteral("F_spec"), QStringLiteral("规格"), 80),
-        GridColumn::make(QStringLiteral("F_unit"), QStringLiteral("单位"), 50),
-        GridColumn::make(QStringLiteral("F_TCamount"), QStringLiteral("投产数量"), 80),
-        GridColumn::make(QStringLiteral("F_RKamount"), QStringLiteral("完工数量"), 80),
-        GridColumn::make(QStringLiteral("F_THamount"), QStringLiteral("退货数量"), 80),
-        GridColumn::make(QStringLiteral("F_amount"), QStringLiteral("未完数量"), 80),
-        GridColumn::make(QStringLiteral("F_WGrate"), QStringLiteral("进度(%)"), 70),
-    };
-    d.columns.last().displayFormat = QStringLiteral(",0.####;-,0.####");
+    QueryWindowDescription d = describeList(progressList());
     d.toolbar = toolbarWith({{"tbOperate", QStringLiteral("操作"), QStyle::SP_ArrowDown,
                               &ProductionQueryWindow::showOperations}});
     return d;
@@ -48,7 +27,7 @@ QueryWindowDescription TfrmSCjinduList::describe()
 
 TfrmSCjinduList::TfrmSCjinduList(QWidget *parent)
     : ProductionQueryWindow(describe(), parent),
-      m_session(std::make_unique<ScratchSession>(*data::dmData(), QStringLiteral("tempJDgood")))
+      m_session(std::make_unique<ScratchSession>(*data::dmData(), kProgressTable))
 {
     m_item = addItemFilters(0, false, {QStringLiteral("货    号："), QStringLiteral("品    名："), QStringLiteral("类    型：")});
     edtNumber = addText(1, 0, QStringLiteral("生产单号："), "edtNumber");

@@ -1,6 +1,7 @@
 // The bill queries and the summaries on a small history, driven by their
 // widgets; the command line must answer the same rows for the same filters.
 #include "CommandLine.h"
+#include "CsvWriter.h"
 #include "TestDb.h"
 #include "bills/Bills.h"
 #include "bills/ufrmOutGoodDeptGL.h"
@@ -194,7 +195,7 @@ private slots:
             QStringList cells;
             for (const data::GridColumn &c : w.rows()->columns()) {
                 const int f = w.rows()->fieldIndex(c.fieldName);
-                cells << cli::csvField(cli::csvCell(w.rows()->value(r, f), w.rows()->isNumericField(f)));
+                cells << cli::csvField(cli::csvCell(w.rows()->value(r, f), w.rows()->isNumericField(f), c.displayFormat));
             }
             QCOMPARE(lines.at(r + 1), cells.join(u','));
         }
