@@ -152,7 +152,7 @@ void TstDatePicker::calendarPicture()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     picker->setFocus();
-    QTest::keyClick(picker, Qt::Key_F4);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
     QTRY_VERIFY(picker->calendarWidget()->isVisible());
     QTest::qWait(500);
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
