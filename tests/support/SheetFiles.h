@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -27,5 +28,21 @@ SheetData sampleSheet(int kind);
 QString deliveredSample(const QString &fileName);
 // Writes sample1.xls ... sample4.xlsx into folder.
 bool writeSamples(const QString &folder);
+
+// The cells of the first sheet of a workbook, read back as a spreadsheet
+// program would: reference ("B3") to text, with the number format code.
+struct XlsxCells
+{
+    struct Cell
+    {
+        QString text;
+        bool number = false;
+        QString format;
+    };
+    QString sheetName;
+    QHash<QString, Cell> cells;
+};
+
+XlsxCells readXlsxCells(const QString &path);
 
 } // namespace velmora::test

@@ -1,4 +1,5 @@
 #include "XlsxWriter.h"
+#include "MetaTypes.h"
 #include "RowSetModel.h"
 #include <QHash>
 #include <QRegularExpression>
@@ -168,6 +169,12 @@ bool writeGridWorkbook(const QString &path, const QString &title, const QList<Gr
                 continue;
             }
             double d = 0;
+            // Figures without a display format (quantities and amounts of the
+            // bill queries) are still numbers a sheet can sum.
+            if (format && (model.isNumericField(e.field) || isNumericType(v.typeId())) && numericValue(v, &d)) {
+                failed.note(worksheet_write_number(ws, sheetRow, col, d, nullptr), sheetRow, col);
+                continue;
+            }
             if (!format && e.parts.numeric && v.typeId() != QMetaType::Bool && numericValue(v, &d)) {
                 failed.note(worksheet_write_number(ws, sheetRow, col, d,
                                                    formats.get(excelNumberFormat(e.picture, shownDecimals(d, e.parts)))),

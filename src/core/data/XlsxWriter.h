@@ -18,7 +18,8 @@ QString sheetNameFor(const QString &title);
 // captions of the visible columns, each at its position among all columns
 // (a hidden column leaves its spreadsheet column empty), and below them every
 // row the model shows, in the order shown. Cells of a column with a display
-// format are numbers in that format, the others text; the opening-row marker
+// format are numbers in that format; without one, the fields the rows hold
+// as figures are plain numbers and the others text; the opening-row marker
 // date 1900-08-14 is left empty. Rows stream to disk one by one. A cell the
 // sheet cannot hold (a text over 32,767 characters) or more rows than a sheet
 // has make it answer false with the reason in error.

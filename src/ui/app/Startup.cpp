@@ -25,15 +25,6 @@ namespace velmora::ui {
 namespace {
 const QString kConnection = QStringLiteral("velmora");
 
-// Qt's own dialogs (file, print, colour) speak Chinese like the rest.
-void loadQtTranslations(QApplication &app)
-{
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(translator);
-}
-
 // The same picture as the desktop menu's icon.
 QIcon programIcon() { return QIcon(QStringLiteral(":/img/velmora.svg")); }
 
@@ -89,6 +80,21 @@ std::unique_ptr<data::DataModule> openDataModule(const QString &programDir, cons
     }
 }
 
+bool setProgramLanguage(QApplication &app)
+{
+    // Before any widget exists: widgets take their locale when they are made.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    app.installTranslator(translator);
+    return true;
+}
+
 void setApplicationIdentity(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("VelmoraGL"));
@@ -101,9 +107,9 @@ int runProgram(QApplication &app)
 {
     QElapsedTimer started;
     started.start();
+    setProgramLanguage(app);
     setApplicationIdentity(app);
     chooseFont(app);
-    loadQtTranslations(app);
     installLibraryMessages();
 
     auto splash = std::make_unique<TfrmSplash>();

@@ -23,6 +23,11 @@ std::unique_ptr<data::DataModule> openDataModule(const QString &programDir, cons
 // caption of every window.
 void setApplicationIdentity(QApplication &app);
 
+// The Chinese locale and Qt's own Chinese texts (calendars, file and print
+// dialogs), whatever the desktop's language; false when Qt's translations
+// are not installed.
+bool setProgramLanguage(QApplication &app);
+
 // Splash, database, main window, login, then the event loop.
 int runProgram(QApplication &app);
 

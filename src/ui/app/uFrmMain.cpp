@@ -271,12 +271,18 @@ bool TFrmMain::closeWindowsOutside(const QSet<int> &permitted, bool superUser)
         if (action != 0 && !permitted.contains(action))
             closing << sub;
     }
+    return closeWindows(closing);
+}
+
+bool TFrmMain::closeWindows(const QList<QMdiSubWindow *> &closing)
+{
     // Every window is asked before any closes: one that refuses keeps them all.
     for (QMdiSubWindow *sub : closing)
         if (auto *guard = dynamic_cast<CloseGuard *>(sub->widget()); guard && !guard->confirmClose())
             return false;
     for (QMdiSubWindow *sub : closing) {
-        sub->widget()->setProperty("velmoraForcedClose", true);
+        if (sub->widget())
+            sub->widget()->setProperty("velmoraForcedClose", true);
         sub->close();
     }
     return true;
@@ -382,7 +388,10 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_mdi->closeAllSubWindows();
+    if (!closeWindows(childWindows())) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

@@ -49,6 +49,9 @@ private:
     // Closes the child windows the operator with this role may not use;
     // false when one of them refused.
     bool closeWindowsOutside(const QSet<int> &permitted, bool superUser);
+    // Closes these child windows once each has agreed; false, and none
+    // closed, when one refused.
+    bool closeWindows(const QList<QMdiSubWindow *> &closing);
     QList<QMdiSubWindow *> childWindows() const;
 
     QMdiArea *m_mdi;

@@ -1,5 +1,6 @@
 #include "BillEditorWindow.h"
 #include "data/DatePicker.h"
+#include "data/FigureEdit.h"
 #include "data/RowSetModel.h"
 #include <QAction>
 #include <QComboBox>
@@ -28,12 +29,8 @@ const QString kLineFieldsBase[] = {QStringLiteral("F_ID"),     QStringLiteral("F
                                    QStringLiteral("F_Price"),  QStringLiteral("F_TotalPrice")};
 QDoubleSpinBox *figureBox(QWidget *parent, const char *name, int decimals)
 {
-    auto *box = new QDoubleSpinBox(parent);
-    box->setObjectName(QLatin1String(name));
+    auto *box = new FigureEdit(parent, QLatin1String(name), decimals);
     box->setRange(0, data::kLargestEntry - 1);
-    box->setDecimals(decimals);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setAlignment(Qt::AlignRight);
     return box;
 }
 

@@ -2,6 +2,7 @@
 #include "app/ChildWindowClose.h"
 #include "data/DataModule.h"
 #include "data/DatePicker.h"
+#include "data/FigureEdit.h"
 #include "data/GridOperations.h"
 #include "data/Messages.h"
 #include "data/RowSetModel.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace velmora::ui {
@@ -29,6 +31,8 @@ namespace {
 const QDate kNoDate(1901, 8, 14);
 
 QDate shownDate(QDate d) { return d.isValid() && d > kNoDate ? d : QDate(); }
+
+const QString kDiscardQuestion = QStringLiteral("当前单据尚未保存，真的要放弃所做的修改吗？");
 
 } // namespace
 
@@ -303,6 +307,7 @@ void BillEditorWindow::newBill()
         dtpMakeDate->setFocus();
     grdDetail->appendLine({QVariant(), edtCode->text().trimmed()});
     grdDetail->moveToPosition(0, kCodePosition);
+    noteEntriesStart();
 }
 
 void BillEditorWindow::editBill()
@@ -319,6 +324,16 @@ void BillEditorWindow::editBill()
     setMode(Mode::Editing);
     showCurrent();
     dtpMakeDate->setFocus();
+    noteEntriesStart();
+}
+
+FormSnapshot::Forms BillEditorWindow::entryForms() const { return {grpHeader, edtDate}; }
+
+void BillEditorWindow::noteEntriesStart() { m_entries.take(entryForms(), {grdDetail->rowSet()}); }
+
+bool BillEditorWindow::hasEntries() const
+{
+    return m_mode == Mode::Editing && m_entries.changed(entryForms(), {grdDetail->rowSet()});
 }
 
 bills::BillDraft BillEditorWindow::draft() const
@@ -378,6 +393,10 @@ void BillEditorWindow::saveBill()
     if (m_mode != Mode::Editing)
         return;
     grdDetail->commitPending();
+    if (m_desc.productLine)
+        for (QDoubleSpinBox *box : {edtGoodAmount, edtGoodPrice})
+            if (static_cast<FigureEdit *>(box)->refusesEntry())
+                return;
     const bills::BillDraft d = draft();
     const bills::BillResult r = m_desc.store.save(*data::dmData(), d);
     if (!r.ok) {
@@ -390,6 +409,13 @@ void BillEditorWindow::saveBill()
     grdDetail->rowSet()->acceptChanges();
     const QString select = m_select;
     m_select.clear();
+    // The day's list is of the bills made out that day: the window moves to
+    // the saved bill's day.
+    const QDate madeOut = bills::parseBillDate(d.dateText);
+    if (m_desc.showsMakeDay && madeOut.isValid() && madeOut != dtpDate->date()) {
+        const QSignalBlocker quiet(dtpDate);
+        dtpDate->setDate(madeOut);
+    }
     reloadDay();
     m_select = select;
     // The stored number may differ from the one proposed: another
@@ -404,6 +430,8 @@ void BillEditorWindow::saveBill()
 void BillEditorWindow::cancelEdit()
 {
     if (m_mode != Mode::Editing)
+        return;
+    if (hasEntries() && showMessage(kDiscardQuestion, MsgQuestion) != AnswerOk)
         return;
     m_editingExisting = false;
     setMode(Mode::Browsing);
@@ -533,7 +561,7 @@ bool BillEditorWindow::confirmClose()
 {
     if (m_mode != Mode::Editing)
         return true;
-    return showMessage(QStringLiteral("当前单据尚未保存，真的要放弃所做的修改吗？"), MsgQuestion) == AnswerOk;
+    return showMessage(kDiscardQuestion, MsgQuestion) == AnswerOk;
 }
 
 void BillEditorWindow::closeEvent(QCloseEvent *event)

@@ -2,6 +2,7 @@
 #include "app/ToolbarEntries.h"
 #include "app/WindowTable.h"
 #include "bills/Bills.h"
+#include "data/FormSnapshot.h"
 #include "data/LineGrid.h"
 #include "data/report/ReportDataSet.h"
 #include <QDate>
@@ -137,6 +138,8 @@ public:
     void setBillToSelect(const QString &code) { m_select = code; }
 
     bool confirmClose() override;
+    // Something was typed, picked or changed in the bill being entered.
+    bool hasEntries() const;
 
     // Commands.
     void newBill();
@@ -207,6 +210,8 @@ private:
     void fetchVisibleStock();
     report::ReportDataSet headerDataSet() const;
     void showResult(const bills::BillResult &r);
+    FormSnapshot::Forms entryForms() const;
+    void noteEntriesStart();
 
     BillEditorDescription m_desc;
     QList<bills::BillHeader> m_day;
@@ -218,6 +223,7 @@ private:
     bool m_fillingProduct = false;
     QHash<QString, double> m_stock; // visible items' stock after this bill, fetched per repaint
     QHash<QString, QAction *> m_actions; // by button name
+    FormSnapshot m_entries; // the bill as it stood when editing began
 
     QLabel *lblTitle = nullptr;
     QDateEdit *dtpDate = nullptr;

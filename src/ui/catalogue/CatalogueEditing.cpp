@@ -6,6 +6,7 @@
 #include "catalogue/CategoryTree.h"
 #include "catalogue/Materials.h"
 #include "data/DataModule.h"
+#include "data/FormSnapshot.h"
 #include "data/Messages.h"
 #include "data/NumberFormat.h"
 #include <QTreeWidget>
@@ -31,12 +32,6 @@
 namespace velmora::ui::editing {
 
 namespace {
-QString stripped(const QString &text)
-{
-    QString t = text;
-    return t.remove(QChar(0xFFE5)).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
-}
-
 int decimalsOf(Decimals which)
 {
     const data::DataModule *dm = data::dmData();
@@ -46,64 +41,6 @@ int decimalsOf(Decimals which)
     return qBound(0, d, 10);
 }
 } // namespace
-
-FigureEdit::FigureEdit(QWidget *parent, const QString &objectName, int decimals, const QString &picture)
-    : QDoubleSpinBox(parent), m_picture(picture)
-{
-    setObjectName(objectName);
-    setButtonSymbols(QAbstractSpinBox::NoButtons);
-    setRange(-1e12, 1e12);
-    setDecimals(decimals);
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Typing in the field gives up the figure loaded.
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_kept = false; });
-}
-
-void FigureEdit::setFigure(double value)
-{
-    setValue(value);
-    m_figure = value;
-    m_shown = this->value();
-    m_kept = true;
-}
-
-double FigureEdit::figure() const
-{
-    return m_kept && value() == m_shown ? m_figure : value();
-}
-
-QString FigureEdit::textFromValue(double value) const
-{
-    if (m_picture.isEmpty())
-        return QDoubleSpinBox::textFromValue(value);
-    const QString body = data::formatNumber(std::fabs(value), m_picture);
-    return value < 0 ? QStringLiteral("-") + body : body;
-}
-
-double FigureEdit::valueFromText(const QString &text) const
-{
-    if (m_picture.isEmpty())
-        return QDoubleSpinBox::valueFromText(text);
-    return stripped(text).toDouble();
-}
-
-QValidator::State FigureEdit::validate(QString &input, int &pos) const
-{
-    if (m_picture.isEmpty())
-        return QDoubleSpinBox::validate(input, pos);
-    const QString t = stripped(input);
-    if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("."))
-        return QValidator::Intermediate;
-    bool ok = false;
-    t.toDouble(&ok);
-    return ok ? QValidator::Acceptable : QValidator::Invalid;
-}
-
-void FigureEdit::stepBy(int steps)
-{
-    m_kept = false;
-    QDoubleSpinBox::stepBy(steps);
-}
 
 FigureEdit *moneyEdit(QWidget *parent, const QString &objectName, Decimals decimals)
 {
@@ -262,6 +199,10 @@ namespace velmora::ui {
 
 using namespace catalogue;
 
+namespace {
+const QString kDiscardRecord = QStringLiteral("当前记录尚未保存，真的要放弃所做的修改吗？");
+} // namespace
+
 CatalogueEditor::CatalogueEditor(QWidget *parent, EditorDescription description, EditMode mode,
                                  const QList<qint64> &ids, int current, bool fromPicker)
     : QDialog(parent), m_desc(std::move(description)), m_mode(fromPicker ? EditMode::Add : mode),
@@ -404,6 +345,7 @@ void CatalogueEditor::arrange(QGridLayout *fields, const std::function<void(QVBo
     chkContinue = new QCheckBox(QStringLiteral("连续新增"), this);
     chkContinue->setObjectName(QStringLiteral("chkContinue"));
     chkContinue->setChecked(true);
+    FormSnapshot::ignore(chkContinue);
     bottom->addWidget(chkContinue);
     bottom->addStretch(1);
     btnOk = new QPushButton(QStringLiteral("确定"), this);
@@ -447,6 +389,23 @@ void CatalogueEditor::arrange(QGridLayout *fields, const std::function<void(QVBo
 
     connect(btnOk, &QPushButton::clicked, this, [this] { save(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CatalogueEditor::noteEntriesStart() { m_entries.take({this}, entryModels()); }
+
+bool CatalogueEditor::hasEntries() const
+{
+    return m_mode != EditMode::View && m_entries.changed({this}, entryModels());
+}
+
+bool CatalogueEditor::confirmDiscard() const { return showMessage(kDiscardRecord, MsgQuestion) == AnswerOk; }
+
+void CatalogueEditor::reject()
+{
+    // Esc, "取消" and the frame's close button all come here.
+    if (hasEntries() && !confirmDiscard())
+        return;
+    QDialog::reject();
 }
 
 void CatalogueEditor::watchKeys(QWidget *except)
@@ -504,6 +463,7 @@ void CatalogueEditor::resetRecord()
     m_editId = 0;
     m_storedCode.clear();
     clearFields();
+    noteEntriesStart();
 }
 
 void CatalogueEditor::loadCurrent()
@@ -524,6 +484,7 @@ void CatalogueEditor::loadCurrent()
     m_storedCode = r.code;
     m_outcome.lastCode = r.code;
     lockCode();
+    noteEntriesStart();
 }
 
 void CatalogueEditor::moveTo(int index)
@@ -540,6 +501,9 @@ bool CatalogueEditor::save()
     if (!dm || m_mode == EditMode::View)
         return false;
     commitPending();
+    for (QDoubleSpinBox *box : findChildren<QDoubleSpinBox *>())
+        if (auto *figure = dynamic_cast<editing::FigureEdit *>(box); figure && figure->refusesEntry())
+            return false;
     if (m_mode == EditMode::Edit && m_editId <= 0) {
         showMessage(kRecordGone, MsgWarning);
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 #include "catalogue/CatalogueCommon.h"
+#include "data/FigureEdit.h"
+#include "data/FormSnapshot.h"
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QList>
@@ -43,32 +45,7 @@ struct EditOutcome
 // Pieces the catalogue edit dialogs share.
 namespace editing {
 
-// A number field that shows its value with the decimals of the options but
-// keeps a loaded figure exactly until the user changes the field, so that
-// opening and saving a record does not round what is stored.
-class FigureEdit : public QDoubleSpinBox
-{
-public:
-    FigureEdit(QWidget *parent, const QString &objectName, int decimals, const QString &picture = {});
-
-    // Loads (or clears) the field.
-    void setFigure(double value);
-    // The figure loaded while the field is as it was loaded, else the value shown.
-    double figure() const;
-
-    QString textFromValue(double value) const override;
-    double valueFromText(const QString &text) const override;
-    QValidator::State validate(QString &input, int &pos) const override;
-
-protected:
-    void stepBy(int steps) override;
-
-private:
-    QString m_picture; // empty: plain digits
-    double m_figure = 0;
-    double m_shown = 0;
-    bool m_kept = false;
-};
+using ui::FigureEdit;
 
 // Which decimals setting of the options a figure follows.
 enum class Decimals { Amount, Price, Total };
@@ -138,6 +115,10 @@ public:
     // "确定": true when the record was stored.
     bool save();
     void moveTo(int index);
+    // The record shown differs from what was loaded or started empty.
+    bool hasEntries() const;
+    // Asks before dropping entries; at once without any.
+    void reject() override;
 
 protected:
     // What is shown after a load: found, with the row's key and code.
@@ -162,6 +143,10 @@ protected:
     virtual void commitPending() {}
     // A field took the focus: drop-downs fill their lists then.
     virtual void fieldFocused(QObject *field);
+    // Line lists that belong to the record.
+    virtual FormSnapshot::Models entryModels() const { return {}; }
+    // The question before entries are dropped; true to drop them.
+    bool confirmDiscard() const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -207,6 +192,7 @@ private:
     void resetRecord();
     void loadCurrent();
     void lockCode();
+    void noteEntriesStart();
 
     EditorDescription m_desc;
     EditMode m_mode;
@@ -223,6 +209,7 @@ private:
     QList<QWidget *> m_viewDisabled;
     QCheckBox *chkContinue = nullptr;
     editing::Navigator m_nav;
+    FormSnapshot m_entries;
 };
 
 } // namespace velmora::ui

@@ -2,6 +2,7 @@
 #include "uDlgGoodXz.h"
 #include "catalogue/CategoryTree.h"
 #include "data/LineGrid.h"
+#include "data/RowSetModel.h"
 #include "data/DataModule.h"
 #include "data/GridOperations.h"
 #include "data/Messages.h"
@@ -189,10 +190,14 @@ bool TFrmProductEdit::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmProductEdit::reject()
 {
+    if (hasEntries() && !confirmDiscard())
+        return;
     // The line list's batch goes with the dialog: nothing of it was written.
     setLines({});
     QDialog::reject();
 }
+
+FormSnapshot::Models TFrmProductEdit::entryModels() const { return {grdLines->rowSet()}; }
 
 QString TFrmProductEdit::ownerCode() const
 {

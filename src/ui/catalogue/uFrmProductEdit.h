@@ -44,6 +44,7 @@ protected:
     Loaded loadRecord(data::DataModule &dm, qint64 id) override;
     catalogue::SaveResult storeRecord(data::DataModule &dm, qint64 editId) override;
     void commitPending() override;
+    FormSnapshot::Models entryModels() const override;
 
 private:
     void buildUi();

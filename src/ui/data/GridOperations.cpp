@@ -7,15 +7,17 @@
 #include "data/GridLayoutStore.h"
 #include "data/Messages.h"
 #include "data/XlsxWriter.h"
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QUrl>
 
 namespace velmora::ui {
@@ -71,21 +73,67 @@ bool ChooseGridColumns(DataGrid *grid)
     return true;
 }
 
+QString exportFileName(const QString &caption, QDate day)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
+    QString stem = caption.trimmed();
+    stem.replace(unsafe, QStringLiteral("_"));
+    if (stem.isEmpty())
+        stem = QStringLiteral("导出");
+    return stem + u' ' + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx");
+}
+
+namespace {
+QString &lastExportFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// The caption of the window the grid sits in (its MDI child, not the frame).
+QString windowCaptionOf(const QWidget *grid)
+{
+    for (const QWidget *w = grid; w; w = w->parentWidget())
+        if (!w->windowTitle().trimmed().isEmpty())
+            return w->windowTitle();
+    return {};
+}
+
+QString askExportPath(DataGrid *grid, const QString &title)
+{
+    QString caption = windowCaptionOf(grid);
+    if (caption.isEmpty())
+        caption = title;
+    QString folder = lastExportFolder();
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    QFileDialog dialog(grid->window(), QStringLiteral("导出到 Excel 表格"));
+    dialog.setObjectName(QStringLiteral("dlgExport"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.setDirectory(folder);
+    dialog.selectFile(exportFileName(caption, QDate::currentDate()));
+    if (execDialog(&dialog) != QDialog::Accepted)
+        return {};
+    QString path = dialog.selectedFiles().value(0);
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xlsx");
+    lastExportFolder() = QFileInfo(path).absolutePath();
+    return path;
+}
+} // namespace
+
 QString ExportGridToExcel(DataGrid *grid, const QString &title, bool show)
 {
-    QString stem = title;
-    stem.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\s]")), QStringLiteral("_"));
-    if (stem.isEmpty())
-        stem = QStringLiteral("grid");
-    QTemporaryFile file(QDir::temp().filePath(stem + QStringLiteral("_XXXXXX.xlsx")));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        showMessage(QStringLiteral("导出失败，无法创建文件：") + QDir::toNativeSeparators(file.fileTemplate()), MsgError);
+    const QString path = askExportPath(grid, title);
+    if (path.isEmpty())
         return {};
-    }
-    const QString path = file.fileName();
-    file.close();
-
     QString error;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = data::writeGridWorkbook(path, title, grid->currentColumns(), *grid->rowSet(), &error);
@@ -95,14 +143,13 @@ QString ExportGridToExcel(DataGrid *grid, const QString &title, bool show)
         showMessage(QStringLiteral("导出失败：") + error, MsgError);
         return {};
     }
-    if (show) {
-        opener()(path, [path] {
-            showMessage(QStringLiteral("系统中的MS Excel软件没有安装或安装不正确！\n"
-                                       "没有能打开表格的程序，导出的表格已保存为：\n")
-                            + QDir::toNativeSeparators(path),
-                        MsgError);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (show)
+        opener()(path, [shown] {
+            showMessage(QStringLiteral("表格已导出，保存为：\n") + shown
+                            + QStringLiteral("\n系统中没有能打开表格的程序，请用表格软件打开它。"),
+                        MsgInfo);
         });
-    }
     return path;
 }
 

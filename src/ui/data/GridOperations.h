@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -17,11 +18,14 @@ void LoadGridLayout(DataGrid *grid, const QString &name);
 bool SaveGridLayout(DataGrid *grid, const QString &name);
 // "字段列表": the user ticks the columns to show. True when confirmed.
 bool ChooseGridColumns(DataGrid *grid);
-// Writes the visible columns and every row to a workbook in the temporary
-// folder and, when show is set, opens it in the desktop's spreadsheet
-// program; when none takes it the user is told where the file is. Answers
-// the file written, empty when nothing was written.
+// Asks where to save (the file dialog goes through the dialog seam), writes
+// the visible columns and every row to a workbook there and, when show is
+// set, opens it in the desktop's spreadsheet program; when none takes it the
+// user is told where the file is. Answers the file written, empty when
+// nothing was written (the user cancelled, or the message said why).
 QString ExportGridToExcel(DataGrid *grid, const QString &title, bool show = true);
+// The name the save dialog proposes: the window's caption and the day.
+QString exportFileName(const QString &caption, QDate day);
 // Hands a written file to the desktop's program for it; failed runs, now or
 // later, when no program took the file. Tests put their own opener in.
 using FileOpener = std::function<void(const QString &path, const std::function<void()> &failed)>;

@@ -1,3 +1,4 @@
+#include "SheetFiles.h"
 #include "TestDb.h"
 #include "data/DataModule.h"
 #include "data/GridLayoutStore.h"
@@ -8,9 +9,7 @@
 #include <QHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
-#include <unzip.h>
 
 using namespace velmora;
 using namespace velmora::data;
@@ -46,103 +45,6 @@ QStringList fieldsOf(const QList<GridColumn> &columns)
     for (const GridColumn &c : columns)
         names << c.fieldName;
     return names;
-}
-
-// The cells of the first sheet of a workbook, read back as a spreadsheet
-// program would: reference ("B3") to text, with the number format code.
-struct Workbook
-{
-    struct Cell
-    {
-        QString text;
-        bool number = false;
-        QString format;
-    };
-    QString sheetName;
-    QHash<QString, Cell> cells;
-};
-
-QByteArray zipEntry(const QString &path, const char *entry)
-{
-    QByteArray data;
-    unzFile zip = unzOpen64(path.toLocal8Bit().constData());
-    if (!zip)
-        return data;
-    if (unzLocateFile(zip, entry, 0) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
-        char buffer[65536];
-        int n = 0;
-        while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
-            data.append(buffer, n);
-        unzCloseCurrentFile(zip);
-    }
-    unzClose(zip);
-    return data;
-}
-
-Workbook readWorkbook(const QString &path)
-{
-    Workbook book;
-    QStringList shared;
-    QXmlStreamReader ss(zipEntry(path, "xl/sharedStrings.xml"));
-    while (!ss.atEnd()) {
-        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("si"))
-            shared << QString();
-        else if (ss.isStartElement() && ss.name() == QLatin1String("t"))
-            shared.last() += ss.readElementText();
-    }
-
-    QStringList numFmtOfXf;
-    QHash<QString, QString> codes{{QStringLiteral("0"), QStringLiteral("General")},
-                                  {QStringLiteral("49"), QStringLiteral("@")}};
-    QXmlStreamReader st(zipEntry(path, "xl/styles.xml"));
-    bool inCellXfs = false;
-    while (!st.atEnd()) {
-        st.readNext();
-        if (st.isStartElement() && st.name() == QLatin1String("numFmt"))
-            codes.insert(st.attributes().value(QLatin1String("numFmtId")).toString(),
-                         st.attributes().value(QLatin1String("formatCode")).toString());
-        else if (st.isStartElement() && st.name() == QLatin1String("cellXfs"))
-            inCellXfs = true;
-        else if (st.isEndElement() && st.name() == QLatin1String("cellXfs"))
-            inCellXfs = false;
-        else if (inCellXfs && st.isStartElement() && st.name() == QLatin1String("xf"))
-            numFmtOfXf << st.attributes().value(QLatin1String("numFmtId")).toString();
-    }
-
-    QXmlStreamReader wb(zipEntry(path, "xl/workbook.xml"));
-    while (!wb.atEnd()) {
-        if (wb.readNext() == QXmlStreamReader::StartElement && wb.name() == QLatin1String("sheet")) {
-            book.sheetName = wb.attributes().value(QLatin1String("name")).toString();
-            break;
-        }
-    }
-
-    QXmlStreamReader sh(zipEntry(path, "xl/worksheets/sheet1.xml"));
-    QString ref;
-    QString type;
-    Workbook::Cell cell;
-    while (!sh.atEnd()) {
-        sh.readNext();
-        if (sh.isStartElement() && sh.name() == QLatin1String("c")) {
-            ref = sh.attributes().value(QLatin1String("r")).toString();
-            type = sh.attributes().value(QLatin1String("t")).toString();
-            const int xf = sh.attributes().value(QLatin1String("s")).toInt();
-            cell = {};
-            cell.format = codes.value(numFmtOfXf.value(xf, QStringLiteral("0")));
-        } else if (sh.isStartElement() && sh.name() == QLatin1String("v")) {
-            const QString v = sh.readElementText();
-            if (type == QLatin1String("s"))
-                cell.text = shared.value(v.toInt());
-            else
-                cell.text = v;
-            cell.number = type.isEmpty() || type == QLatin1String("n");
-        } else if (sh.isStartElement() && sh.name() == QLatin1String("t")) {
-            cell.text += sh.readElementText();
-        } else if (sh.isEndElement() && sh.name() == QLatin1String("c")) {
-            book.cells.insert(ref, cell);
-        }
-    }
-    return book;
 }
 
 } // namespace
@@ -467,7 +369,7 @@ void TstGridLayout::exportLeavesHiddenColumnEmpty()
     const QString path = dir.filePath(QStringLiteral("grid.xlsx"));
     QString error;
     QVERIFY2(writeGridWorkbook(path, QStringLiteral("原材料出入库汇总统计"), columns, model, &error), qPrintable(error));
-    const Workbook book = readWorkbook(path);
+    const test::XlsxCells book = test::readXlsxCells(path);
     QCOMPARE(book.sheetName, QStringLiteral("原材料出入库汇总统计"));
     QCOMPARE(book.cells.value("A1").text, QStringLiteral("编码"));
     QVERIFY(!book.cells.contains("B1"));

@@ -9,6 +9,9 @@
 #include "app/uFrmMain.h"
 #include "access/uFrmModPass.h"
 #include "access/uFrmOperLogin.h"
+#include "bills/BillEditorWindow.h"
+#include "catalogue/Materials.h"
+#include "data/RowSetModel.h"
 #include "data/IniFile.h"
 #include "data/Messages.h"
 #include <QAction>
@@ -87,6 +90,7 @@ private slots:
     void closeCommandLeavesNoEmptyFrame_data();
     void closeCommandLeavesNoEmptyFrame();
     void exitAsksFirst();
+    void quitRefusedByABillKeepsIt();
     void emptyPasswordPromptSetsOne();
     void emptyPasswordPromptRefusesAnEmptyOne();
     void lastOperatorIsOffered();
@@ -319,6 +323,43 @@ void TstMainWindow::exitAsksFirst()
     QCOMPARE(m_messages->shown().last().kind, int(MsgQuestion));
     m_messages->setAnswers({AnswerOk});
     QVERIFY(m_main->close());
+}
+
+// Quitting asks every window with unsaved entries before any closes; 取消 on
+// one keeps the program, and the bill being entered, as they were.
+void TstMainWindow::quitRefusedByABillKeepsIt()
+{
+    catalogue::MaterialRecord m;
+    m.code = "M04";
+    m.name = "扁钢";
+    m.price = 2;
+    QVERIFY(catalogue::saveMaterial(m_db->dm(), m).ok);
+    QVERIFY(login("000", ""));
+    auto *bill = qobject_cast<BillEditorWindow *>(m_main->OpenForm("TfrmInGoodDeptGL", 303));
+    QVERIFY(bill);
+    auto *other = static_cast<GuardedWindow *>(m_main->OpenForm("TFrmGoodGl", 201));
+    bill->newBill();
+    QVERIFY(bill->lineGrid()->enterText(0, "F_GoodCode", "M04"));
+    QVERIFY(bill->lineGrid()->enterText(0, "F_Amount", "10"));
+
+    m_messages->clear();
+    m_messages->setAnswers({AnswerOk, AnswerCancel});
+    QVERIFY(!m_main->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_messages->texts(), (QStringList{"真的要退出“Quindar生产管理软件”软件吗？",
+                                               "当前单据尚未保存，真的要放弃所做的修改吗？"}));
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 3);
+    QCOMPARE(bill->mode(), BillEditorWindow::Mode::Editing);
+    QCOMPARE(bill->lineGrid()->rowSet()->value(0, "F_GoodCode").toString(), QString("M04"));
+    QCOMPARE(bill->lineGrid()->rowSet()->value(0, "F_Amount").toDouble(), 10.0);
+    QCOMPARE(other->asked, 0); // opened after the bill: never asked, never closed
+    QCOMPARE(m_db->dm().QueryInteger("select count(*) from depotM"), 0);
+
+    // Agreed by all: the program goes.
+    m_messages->setAnswers({AnswerOk, AnswerOk});
+    QVERIFY(m_main->close());
+    QCOMPARE(other->asked, 1);
 }
 
 void TstMainWindow::emptyPasswordPromptSetsOne()

@@ -100,6 +100,9 @@ private slots:
     void linesOfOneItemAreJudgedTogether();
     void requisitionRebuildsLinesFromTheBillOfMaterials();
     void modalOpeningShowsThatBill();
+    void discardingAsksOnlyWithEntries_data();
+    void discardingAsksOnlyWithEntries();
+    void savedBillOfAnotherDayIsShown();
     void rightsDisableAndHideButtons();
     void pictures();
 
@@ -453,6 +456,97 @@ void TstBillWindows::modalOpeningShowsThatBill()
     QCOMPARE(w->lineGrid()->rowSet()->value(0, "F_Amount").toDouble(), 1.0);
     w->close();
     QTRY_VERIFY(w.isNull());
+}
+
+void TstBillWindows::discardingAsksOnlyWithEntries_data()
+{
+    QTest::addColumn<QString>("entry");   // what is entered in the new bill
+    QTest::addColumn<bool>("escape");     // Esc, else the 取消 button
+    QTest::addColumn<int>("answer");
+    QTest::newRow("nothing, Esc") << "" << true << int(AnswerOk);
+    QTest::newRow("nothing, 取消") << "" << false << int(AnswerOk);
+    QTest::newRow("memo, Esc, kept") << "memo" << true << int(AnswerCancel);
+    QTest::newRow("memo, Esc, dropped") << "memo" << true << int(AnswerOk);
+    QTest::newRow("line, 取消, kept") << "line" << false << int(AnswerCancel);
+    QTest::newRow("line, Esc, dropped") << "line" << true << int(AnswerOk);
+}
+
+void TstBillWindows::discardingAsksOnlyWithEntries()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, escape);
+    QFETCH(int, answer);
+    ScopedMessageResponder messages({answer});
+    TfrmInGoodDeptGL w;
+    open(w);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    press(&w, "tbNew");
+    auto *memo = child<QPlainTextEdit>(&w, "edtMem");
+    memo->setFocus();
+    if (entry == "memo")
+        QTest::keyClicks(memo, "rush order");
+    if (entry == "line") {
+        QVERIFY(w.lineGrid()->enterText(0, "F_GoodCode", "M3"));
+        QVERIFY(w.lineGrid()->enterText(0, "F_Amount", "2"));
+    }
+    if (escape)
+        QTest::keyClick(memo, Qt::Key_Escape);
+    else
+        press(&w, "tbCancel");
+    const bool asked = !entry.isEmpty();
+    QCOMPARE(messages.texts(),
+             asked ? QStringList{QStringLiteral("当前单据尚未保存，真的要放弃所做的修改吗？")} : QStringList{});
+    const bool kept = asked && answer == AnswerCancel;
+    QCOMPARE(w.mode(), kept ? BillEditorWindow::Mode::Editing : BillEditorWindow::Mode::Browsing);
+    QVERIFY(w.isVisible());
+    if (entry == "memo")
+        QCOMPARE(memo->toPlainText(), kept ? QStringLiteral("rush order") : QString());
+    if (entry == "line")
+        QCOMPARE(w.lineGrid()->rowSet()->value(0, "F_GoodCode").toString(), kept ? QStringLiteral("M3") : QString());
+}
+
+// The day's list holds the bills made out that day: a bill saved with
+// another 制单日期 is shown on its day, not some other bill of the old one.
+void TstBillWindows::savedBillOfAnotherDayIsShown()
+{
+    auto &dm = m_db->dm();
+    const QDate earlier = QDate::currentDate().addDays(-40);
+    bills::BillDraft older;
+    older.flag = bills::kMaterialReceipt;
+    older.code = bills::NextSerialCode(dm, older.flag);
+    older.makeDate = earlier;
+    older.dateText = earlier.toString(Qt::ISODate);
+    bills::BillLine l;
+    l.goodCode = l.goodName = QStringLiteral("M1");
+    l.amount = 1;
+    older.lines << l;
+    QVERIFY(bills::saveBill(dm, older).ok);
+    storeIssue(dm, {{"M2", 1}}, bills::kMaterialReceipt);
+
+    ScopedMessageResponder messages;
+    TfrmInGoodDeptGL w;
+    open(w);
+    QCOMPARE(w.day(), QDate::currentDate());
+    press(&w, "tbNew");
+    child<QLineEdit>(&w, "edtDate")->setText(earlier.toString("yyyy-MM-dd"));
+    QVERIFY(w.lineGrid()->enterText(0, "F_GoodCode", "M3"));
+    QVERIFY(w.lineGrid()->enterText(0, "F_Amount", "2"));
+    press(&w, "tbSave");
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+    const QString saved = w.currentNumber();
+    QCOMPARE(count(dm, "select count(*) from depotD where F_Code = ? and F_GoodCode = 'M3'", {saved}), 1);
+    QCOMPARE(w.day(), earlier);
+    QCOMPARE(w.dayBills().size(), 2);
+    QCOMPARE(w.lineGrid()->rowSet()->value(0, "F_GoodCode").toString(), QStringLiteral("M3"));
+    QCOMPARE(child<QLineEdit>(&w, "edtDate")->text(), earlier.toString("yyyy-MM-dd"));
+
+    // Changed back to today: the window follows it there.
+    press(&w, "tbEdit");
+    child<QLineEdit>(&w, "edtDate")->setText(QDate::currentDate().toString("yyyy-MM-dd"));
+    press(&w, "tbSave");
+    QCOMPARE(w.day(), QDate::currentDate());
+    QCOMPARE(w.currentNumber(), saved);
 }
 
 void TstBillWindows::rightsDisableAndHideButtons()

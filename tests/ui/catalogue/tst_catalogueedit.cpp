@@ -33,6 +33,8 @@ using catalogue::PartnerKind;
 
 namespace {
 
+const QString kDiscardQuestion = QStringLiteral("当前记录尚未保存，真的要放弃所做的修改吗？");
+
 // Runs each dialog the code under test opens through the handler for its
 // class; a dialog without a handler is cancelled.
 struct DialogScript
@@ -170,6 +172,10 @@ private slots:
     void recordGoneIsNotSaved_data();
     void recordGoneIsNotSaved();
     void productWithoutCodeGetsOne();
+    void figureFieldsRefuseWhatIsNoNumber_data();
+    void figureFieldsRefuseWhatIsNoNumber();
+    void escapeAsksOnlyWithEntries_data();
+    void escapeAsksOnlyWithEntries();
     void bomSaveRespectsOtherWorkstation();
     void screenshots();
 
@@ -409,14 +415,15 @@ void TstCatalogueEdit::duplicatePartnerCodeRefusedWithinItsKind()
     };
     auto runner = script.install();
     TfrmCltEdit::run(nullptr, PartnerKind::Client, EditMode::Add, {}, -1);
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("客户编号重复，请重新输入！")});
+    // 取消 on the refused entries asks before dropping them.
+    QCOMPARE(messages.texts(), (QStringList{QStringLiteral("客户编号重复，请重新输入！"), kDiscardQuestion}));
     QCOMPARE(count(m_db->dm(), "select count(*) from t_client where F_Code = '001' and F_operFlag = 1"), 1);
     QCOMPARE(m_db->dm().QueryText("select F_Name from t_client where F_Code = '001'"), QStringLiteral("华东机械"));
 
     // A supplier may carry the same code.
     messages.clear();
     TfrmCltEdit::run(nullptr, PartnerKind::Supplier, EditMode::Add, {}, -1);
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("供应商编号重复，请重新输入！")});
+    QCOMPARE(messages.texts(), (QStringList{QStringLiteral("供应商编号重复，请重新输入！"), kDiscardQuestion}));
     QCOMPARE(count(m_db->dm(), "select count(*) from t_client where F_Code = '001' and F_operFlag = 0"), 1);
 }
 
@@ -534,8 +541,8 @@ void TstCatalogueEdit::duplicateMaterialCodeWritesNothing()
     };
     auto runner = script.install();
     const EditOutcome out = TFrmGoodEdit::run(nullptr, EditMode::Add, {}, -1, QString());
-    QCOMPARE(messages.texts(),
-             (QStringList{QStringLiteral("材料编号重复，请重新输入！"), QStringLiteral("当前材料编号不能为空！")}));
+    QCOMPARE(messages.texts(), (QStringList{QStringLiteral("材料编号重复，请重新输入！"),
+                                            QStringLiteral("当前材料编号不能为空！"), kDiscardQuestion}));
     QVERIFY(stayedOpen);
     QVERIFY(!out.changed);
     QCOMPARE(count(m_db->dm(), "select count(*) from t_goods"), 4);
@@ -782,6 +789,115 @@ void TstCatalogueEdit::recordGoneIsNotSaved()
     QCOMPARE(messages.texts(), QStringList(2, catalogue::kRecordGone));
     QCOMPARE(count(dm, "select count(*) from " + table), rowsBefore - 1);
     QCOMPARE(count(dm, "select count(*) from " + table + " where F_name = '改过的名字' or F_code = 'X09'"), 0);
+}
+
+void TstCatalogueEdit::figureFieldsRefuseWhatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored"); // -1: refused
+    QTest::newRow("material opening amount, letter O") << "TFrmGoodEdit" << "edtAmount" << "5O" << -1.0;
+    QTest::newRow("material highest stock, letters") << "TFrmGoodEdit" << "edtHdepot" << "abc" << -1.0;
+    QTest::newRow("material price, two points") << "TFrmGoodEdit" << "edtPrice" << "1.2.3" << -1.0;
+    QTest::newRow("product opening amount, letter O") << "TFrmProductEdit" << "edtAmount" << "5O" << -1.0;
+    QTest::newRow("material opening amount, figure") << "TFrmGoodEdit" << "edtAmount" << "12.5" << 12.5;
+    QTest::newRow("product price, figure") << "TFrmProductEdit" << "edtPrice" << "3.25" << 3.25;
+}
+
+// A number field keeps what was typed and refuses it with the bill lines'
+// message when it is left or saved; the record is not stored.
+void TstCatalogueEdit::figureFieldsRefuseWhatIsNoNumber()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    ScopedMessageResponder messages;
+    std::unique_ptr<CatalogueEditor> dlg;
+    if (dialog == "TFrmGoodEdit")
+        dlg = std::make_unique<TFrmGoodEdit>(nullptr, EditMode::Add, QList<qint64>{}, -1, QString());
+    else
+        dlg = std::make_unique<TFrmProductEdit>(nullptr, EditMode::Add, QList<qint64>{}, -1, QString());
+    dlg->show();
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+    type(dlg.get(), "edtCode", "N1");
+    type(dlg.get(), "edtName", "新料");
+    auto *figure = child<QDoubleSpinBox>(dlg.get(), qPrintable(field));
+    figure->setFocus();
+    figure->selectAll();
+    QTest::keyClicks(figure, typed);
+    QTest::keyClick(figure, Qt::Key_Return);
+    const QString column = field == "edtAmount" ? "F_amount" : field == "edtPrice" ? "F_price" : "F_Hdepot";
+    const QString table = tableOf(dialog);
+    if (stored >= 0) {
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+        QVERIFY(dlg->save());
+        QCOMPARE(m_db->dm().QueryNumber(QStringLiteral("select %1 from %2 where F_code = 'N1'").arg(column, table)),
+                 stored);
+        return;
+    }
+    const QString refusal = QStringLiteral("\"%1\" 不是有效的数值，请重新输入！").arg(typed);
+    QCOMPARE(messages.texts(), QStringList{refusal});
+    QCOMPARE(figure->text(), typed);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus == figure || figure->isAncestorOf(focus));
+    messages.clear();
+    QVERIFY(!dlg->save());
+    QCOMPARE(messages.texts(), QStringList{refusal});
+    QCOMPARE(count(m_db->dm(), "select count(*) from " + table + " where F_code = 'N1'"), 0);
+}
+
+void TstCatalogueEdit::escapeAsksOnlyWithEntries_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("fill");
+    QTest::newRow("new client, nothing typed") << "TfrmCltEdit" << false << false;
+    QTest::newRow("new client, filled") << "TfrmCltEdit" << false << true;
+    QTest::newRow("stored client, untouched") << "TfrmCltEdit" << true << false;
+    QTest::newRow("stored client, changed") << "TfrmCltEdit" << true << true;
+    QTest::newRow("new material, filled") << "TFrmGoodEdit" << false << true;
+    QTest::newRow("stored product, untouched") << "TFrmProductEdit" << true << false;
+}
+
+// Esc drops a form with entries only after 确定 on the question; 取消 there
+// keeps the form as it was. Without entries it closes at once.
+void TstCatalogueEdit::escapeAsksOnlyWithEntries()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, existing);
+    QFETCH(bool, fill);
+    const QList<qint64> ids = existing ? twoRecords(m_db->dm(), dialog) : QList<qint64>{};
+    std::unique_ptr<CatalogueEditor> dlg;
+    if (existing)
+        dlg = editor(dialog, ids);
+    else if (dialog == "TFrmGoodEdit")
+        dlg = std::make_unique<TFrmGoodEdit>(nullptr, EditMode::Add, QList<qint64>{}, -1, QString());
+    else
+        dlg = std::make_unique<TfrmCltEdit>(nullptr, PartnerKind::Client, EditMode::Add, QList<qint64>{}, -1);
+    dlg->show();
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+    auto *name = child<QLineEdit>(dlg.get(), "edtName");
+    name->setFocus();
+    if (fill)
+        QTest::keyClicks(name, "Jia");
+    {
+        ScopedMessageResponder messages({AnswerCancel});
+        QTest::keyClick(name, Qt::Key_Escape);
+        QCOMPARE(messages.texts(), fill ? QStringList{kDiscardQuestion} : QStringList{});
+        QCOMPARE(dlg->isVisible(), fill);
+    }
+    if (!fill)
+        return;
+    QVERIFY(name->text().endsWith("Jia"));
+    ScopedMessageResponder messages({AnswerOk});
+    click(dlg.get(), "btnCancel");
+    QCOMPARE(messages.texts(), QStringList{kDiscardQuestion});
+    QVERIFY(!dlg->isVisible());
+    QCOMPARE(dlg->result(), int(QDialog::Rejected));
 }
 
 void TstCatalogueEdit::productWithoutCodeGetsOne()

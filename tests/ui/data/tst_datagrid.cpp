@@ -1,3 +1,4 @@
+#include "SheetFiles.h"
 #include "TestDb.h"
 #include "app/DialogSeam.h"
 #include "data/DataGrid.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -376,44 +378,92 @@ public slots:
     void open(const QUrl &url) { urls << url; }
 };
 
+// Answers the export's save dialog with a file in dir (cancels when name is
+// empty); remembers the name the dialog proposed.
+struct SaveAnswer
+{
+    QString proposed;
+    int asked = 0;
+    ScopedDialogRunner install(const QString &path)
+    {
+        return ScopedDialogRunner([this, path](QDialog *d) {
+            auto *files = qobject_cast<QFileDialog *>(d);
+            if (!files)
+                return int(QDialog::Rejected);
+            ++asked;
+            proposed = QFileInfo(files->selectedFiles().value(0)).fileName();
+            if (path.isEmpty())
+                return int(QDialog::Rejected);
+            files->selectFile(path);
+            return int(QDialog::Accepted);
+        });
+    }
+};
+
 void TstDataGrid::exportWritesWorkbook()
 {
-    DataGrid grid;
-    grid.setColumns(sixColumns());
-    fillRows(grid);
-    const QString quiet = ExportGridToExcel(&grid, QStringLiteral("原材料/汇总"), false);
-    QVERIFY(QFileInfo(quiet).size() > 0);
-    QVERIFY(QFileInfo(quiet).fileName().endsWith(QLatin1String(".xlsx")));
-    QFile::remove(quiet);
-
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("材料出入库查询统计"));
+    auto *grid = new DataGrid(&window);
+    QList<GridColumn> columns = sixColumns();
+    columns[4].displayFormat.clear(); // a quantity without a display format, as the bill queries have
+    grid->setColumns(columns);
+    fillRows(*grid);
+    QTemporaryDir dir;
     ScopedMessageResponder messages;
-    const QString shown = ExportGridToExcel(&grid, QStringLiteral("汇总"), true);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(shown)});
-    QVERIFY(messages.shown().isEmpty());
-    QFile::remove(shown);
 
-    // Nothing opens files on the offscreen platform: the user is told where the workbook is.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        QSKIP("a desktop would open the workbook");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("does not support")));
-    const QString kept = ExportGridToExcel(&grid, QStringLiteral("汇总"), true);
-    QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(messages.shown().at(0).kind, int(MsgError));
-    QVERIFY(messages.shown().at(0).text.startsWith(QStringLiteral("系统中的MS Excel软件没有安装或安装不正确！")));
-    QVERIFY(messages.shown().at(0).text.contains(QDir::toNativeSeparators(kept)));
-    QVERIFY(QFileInfo::exists(kept));
-    QFile::remove(kept);
+    // Cancelled: nothing written, nothing said.
+    SaveAnswer cancel;
+    {
+        auto runner = cancel.install(QString());
+        QVERIFY(ExportGridToExcel(grid, QStringLiteral("材料出入库查询统计列表"), false).isEmpty());
+    }
+    QCOMPARE(cancel.asked, 1);
+    QCOMPARE(cancel.proposed,
+             QStringLiteral("材料出入库查询统计 %1.xlsx").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    QVERIFY(messages.shown().isEmpty());
+    QCOMPARE(exportFileName(QStringLiteral("原材料/汇总: 一"), QDate(2026, 12, 8)),
+             QStringLiteral("原材料_汇总_ 一 2026-12-08.xlsx"));
+
+    const QString chosen = dir.filePath(QStringLiteral("三月 出入库.xlsx"));
+    SaveAnswer save;
+    QString written;
+    {
+        auto runner = save.install(chosen);
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        written = ExportGridToExcel(grid, QStringLiteral("材料出入库查询统计列表"), true);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(chosen)});
+    }
+    QCOMPARE(written, chosen);
+    QVERIFY(messages.shown().isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("三月 出入库.xlsx")});
+
+    // Quantities are numbers a sheet sums; codes and names stay text.
+    const test::XlsxCells book = test::readXlsxCells(chosen);
+    QCOMPARE(book.sheetName, QStringLiteral("材料出入库查询统计列表"));
+    QCOMPARE(book.cells.value("E1").text, QStringLiteral("Amount"));
+    for (const auto &[cell, value] : {std::pair{"E2", 2.0}, {"E3", 1.5}, {"E4", 30.0}}) {
+        QVERIFY2(book.cells.value(cell).number, cell);
+        QCOMPARE(book.cells.value(cell).text.toDouble(), value);
+    }
+    QCOMPARE(book.cells.value("A2").text, QStringLiteral("B"));
+    QVERIFY(!book.cells.value("A2").number);
 }
 
+// No program takes the workbook: the user is told where it was saved, as
+// information, not as an error.
 void TstDataGrid::exportNobodyOpensSaysWhere()
 {
     DataGrid grid;
     grid.setColumns(sixColumns());
     fillRows(grid);
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("汇总.xlsx"));
     ScopedMessageResponder messages;
+    SaveAnswer save;
+    auto runner = save.install(chosen);
     QStringList handed;
     setFileOpener([&handed](const QString &path, const std::function<void()> &failed) {
         handed << path;
@@ -421,13 +471,13 @@ void TstDataGrid::exportNobodyOpensSaysWhere()
     });
     const QString kept = ExportGridToExcel(&grid, QStringLiteral("汇总"), true);
     setFileOpener({});
+    QCOMPARE(kept, chosen);
     QCOMPARE(handed, QStringList{kept});
-    QVERIFY(QFileInfo::exists(kept));
+    QVERIFY(QFileInfo(kept).size() > 0);
     QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(messages.shown().at(0).kind, int(MsgError));
-    QVERIFY(messages.shown().at(0).text.contains(QStringLiteral("没有能打开表格的程序")));
-    QVERIFY(messages.shown().at(0).text.endsWith(QDir::toNativeSeparators(kept)));
-    QFile::remove(kept);
+    QCOMPARE(messages.shown().at(0).kind, int(MsgInfo));
+    QVERIFY(messages.shown().at(0).text.contains(QDir::toNativeSeparators(kept)));
+    QVERIFY(!messages.shown().at(0).text.contains(QStringLiteral("Excel软件没有安装")));
 }
 
 void TstDataGrid::launcherExitTellsWhetherOpened_data()
