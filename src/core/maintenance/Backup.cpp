@@ -209,7 +209,7 @@ BackupResult restoreSqlite(QSqlDatabase db, const QString &file, const QString &
     if (!db.open())
         return failure(QStringLiteral("恢复失败,数据文件已破坏，请联系技术人员处理..."), MsgError,
                        db.lastError().text(), file);
-    exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    data::tuneConnection(db);
     return result;
 }
 
@@ -350,7 +350,12 @@ BackupResult restorePg(QSqlDatabase db, const QString &file, const QString &safe
 
 bool ensureOpen(QSqlDatabase &db)
 {
-    return db.isOpen() || db.open();
+    if (db.isOpen())
+        return true;
+    if (!db.open())
+        return false;
+    data::tuneConnection(db);
+    return true;
 }
 
 } // namespace
@@ -427,7 +432,7 @@ BackupResult compactDatabase(QSqlDatabase db, const QString &password)
     const bool ok = CompactDatabase(QFile::encodeName(path).constData(), password.toUtf8().constData()) == 1;
     const bool reopened = db.open();
     if (reopened)
-        exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        data::tuneConnection(db);
     if (!ok || !reopened)
         return failure(failed, MsgError, reopened ? QStringLiteral("file in use or unreadable") : db.lastError().text(), path);
     return BackupResult{true, path, QStringLiteral("压缩数据库成功！"), MsgInfo, {}};
