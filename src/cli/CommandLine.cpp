@@ -216,6 +216,8 @@ QString parseRun(const QStringList &args, RunRequest &r)
             r.values.texts.insert(filter->key, v);
         }
     }
+    if (const QString problem = statistics::dateRangeProblem(r.values); !problem.isEmpty())
+        return problem;
     if (r.format.isEmpty()) {
         const QString suffix = QFileInfo(r.output).suffix().toLower();
         r.format = suffix == QLatin1String("xlsx") || suffix == QLatin1String("pdf") ? suffix : QStringLiteral("csv");

@@ -128,6 +128,7 @@ void tuneConnection(QSqlDatabase &db)
     }
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    installTextFold(db);
 }
 
 } // namespace velmora::data

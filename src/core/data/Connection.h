@@ -19,9 +19,10 @@ bool setConnectionTarget(QSqlDatabase &db, const QString &ds, bool fileMustExist
 // password file or the environment, as libpq finds it.
 QSqlDatabase openDatabase(const QString &ds, const QString &connectionName, QString *error = nullptr);
 
-// Settings every connection of the program gets. SQLite: write-ahead log, so
-// readers never wait for a writer, and a page cache sized for years of bills
-// rather than the engine's 2 MB. PostgreSQL: no query compilation, and
+// Settings every connection of the program gets, again after each reopening.
+// SQLite: write-ahead log, so readers never wait for a writer, a page cache
+// sized for years of bills rather than the engine's 2 MB, and the filters'
+// text fold. PostgreSQL: no query compilation, and
 // memory for the sorts of a statistic.
 void tuneConnection(QSqlDatabase &db);
 

@@ -25,6 +25,20 @@ qint64 transactionLockKey(const QString &name);
 // LIKE that ignores the case of Latin letters on both engines.
 QString caseInsensitiveLike(Engine engine);
 
+// Text as the filters compare it on every engine: compatibility forms in
+// their plain form (full-width letters and digits, ligatures) and the letters
+// of every script in one case. foldText folds a value in the program;
+// foldedExpression folds a column in a statement the same way (on SQLite
+// through a function that installTextFold gives each connection).
+QString foldText(const QString &text);
+QString foldedExpression(Engine engine, const QString &expr);
+// False when a SQLite connection could not take the function; nothing to do
+// on PostgreSQL.
+bool installTextFold(const QSqlDatabase &db);
+
+// An ascending sort key that puts empty (null) values first on both engines.
+QString nullsFirst(Engine engine, const QString &expr);
+
 // Escape character used in every LIKE pattern the program builds.
 inline constexpr QChar kLikeEscape = u'!';
 QString escapeLike(const QString &text);

@@ -12,37 +12,63 @@ bool isColumnName(const QString &column)
     return name.match(column).hasMatch();
 }
 
-QString likeTest(Engine engine, const QString &column)
+// The column as a filter compares it, with the LIKE that suits it and the
+// text as its pattern compares. The text is folded before its wildcards are
+// escaped, so a full-width "％" stays a letter.
+struct Compared
+{
+    QString column;
+    QString like;
+    QString text;
+
+    SqlCondition test(const QString &before, const QString &after) const
+    {
+        return {QStringLiteral("%1 %2 ? ESCAPE '%3'").arg(column, like, QString(kLikeEscape)),
+                {before + escapeLike(text) + after}};
+    }
+};
+
+Compared compared(Engine engine, const QString &column, const QString &text)
 {
     Q_ASSERT_X(isColumnName(column), "filter", qPrintable(column));
-    return QStringLiteral("%1 %2 ? ESCAPE '%3'").arg(column, caseInsensitiveLike(engine), QString(kLikeEscape));
+    if (holdsCodes(column))
+        return {column, caseInsensitiveLike(engine), text};
+    return {foldedExpression(engine, column), QStringLiteral("LIKE"), foldText(text)};
 }
 
 } // namespace
 
+bool holdsCodes(const QString &column)
+{
+    return column.endsWith(QLatin1String("code"), Qt::CaseInsensitive);
+}
+
 SqlCondition categoryCondition(Engine engine, const QString &column, const QString &path)
 {
-    if (path.isEmpty() || path.trimmed() == kCategoryRootPath)
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty() || trimmed == kCategoryRootPath)
         return {};
-    const QString escaped = escapeLike(path);
-    // A pattern without wildcards for the category itself keeps its letter
-    // case rule the same as the sub-category part.
-    const QString test = likeTest(engine, column);
-    return {QStringLiteral("(%1 OR %1)").arg(test), {escaped, escaped + QLatin1Char('\\') + QLatin1Char('%')}};
+    // With a "\" after it the column starts with the path and a "\" exactly
+    // when it is the category or one below it: one test, one fold per row.
+    Compared c = compared(engine, column, trimmed + QLatin1Char('\\'));
+    c.column = QStringLiteral("(%1 || '\\')").arg(c.column);
+    return c.test({}, QStringLiteral("%"));
 }
 
 SqlCondition containsCondition(Engine engine, const QString &column, const QString &text)
 {
-    if (text.isEmpty())
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
         return {};
-    return {likeTest(engine, column), {QLatin1Char('%') + escapeLike(text) + QLatin1Char('%')}};
+    return compared(engine, column, trimmed).test(QStringLiteral("%"), QStringLiteral("%"));
 }
 
 SqlCondition startsWithCondition(Engine engine, const QString &column, const QString &text)
 {
-    if (text.isEmpty())
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
         return {};
-    return {likeTest(engine, column), {escapeLike(text) + QLatin1Char('%')}};
+    return compared(engine, column, trimmed).test({}, QStringLiteral("%"));
 }
 
 ConditionBuilder &ConditionBuilder::add(const SqlCondition &condition)

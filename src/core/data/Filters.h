@@ -17,15 +17,20 @@ struct SqlCondition
 // The stored path of the root of every category tree: two backslashes.
 inline const QString kCategoryRootPath = QStringLiteral("\\\\");
 
+// One rule for every filter box: its text is taken without surrounding
+// blanks, and blank text gives no condition. Names, specifications,
+// categories and the like match folded (foldText: full-width and half-width
+// alike, letters of every script in either case). A column whose name ends
+// in "code" holds codes and numbers, which match as stored but for the case
+// of Latin letters, as they always have.
+bool holdsCodes(const QString &column);
+
 // Items filed under the category at path or any of its sub-categories, and
 // nothing else: the path itself or the path followed by "\". The root (or no
-// path) gives no condition. Latin letters match in either case, as the
-// category names are compared elsewhere.
+// path) gives no condition.
 SqlCondition categoryCondition(Engine engine, const QString &column, const QString &path);
 
-// Typed text anywhere in the column ("%T%"), or at its start ("T%"); Latin
-// letters in either case on both engines. Empty text gives no condition;
-// whether blanks count as text is the screen's call.
+// Typed text anywhere in the column ("%T%"), or at its start ("T%").
 SqlCondition containsCondition(Engine engine, const QString &column, const QString &text);
 SqlCondition startsWithCondition(Engine engine, const QString &column, const QString &text);
 

@@ -155,7 +155,12 @@ namespace {
 
 bool ensureOpen(QSqlDatabase &db)
 {
-    return db.isOpen() || db.open();
+    if (db.isOpen())
+        return true;
+    if (!db.open())
+        return false;
+    data::tuneConnection(db);
+    return true;
 }
 
 } // namespace
@@ -260,7 +265,7 @@ BackupResult compactDatabase(QSqlDatabase db, const QString &password)
     const bool ok = CompactDatabase(QFile::encodeName(path).constData(), password.toUtf8().constData()) == 1;
     const bool reopened = db.open();
     if (reopened)
-        exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        data::tuneConnection(db);
     if (!ok || !reopened)
         return failure(failed, MsgError, reopened ? QStringLiteral("file in use or unreadable") : db.lastError().text(), path);
     return BackupResult{true, path, QStringLiteral("压缩数据库成功！"), MsgInfo, {}};

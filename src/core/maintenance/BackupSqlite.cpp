@@ -1,6 +1,7 @@
 // Backup and restore of a SQLite database: copies made by the engine, and a
 // restore that proves a copy of the backup sound before it replaces a page.
 #include "BackupCommon.h"
+#include "data/Connection.h"
 #include "data/DatabaseInstaller.h"
 #include "data/SqliteHandle.h"
 #include <QDir>
@@ -186,7 +187,7 @@ BackupResult restoreSqlite(QSqlDatabase db, const QString &file, const QString &
     }
     if (!db.open())
         return failure(kReopenFailed, MsgError, db.lastError().text(), file);
-    exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    data::tuneConnection(db);
     return result;
 }
 

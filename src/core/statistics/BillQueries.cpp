@@ -1,5 +1,6 @@
 #include "StatisticsBuild.h"
 #include "bills/BillKinds.h"
+#include "data/DialectDates.h"
 
 namespace velmora::statistics {
 
@@ -43,18 +44,20 @@ QList<Filter> itemFilters(bool materials)
     return boxes;
 }
 
-// The fields every bill query lists, with the signed totals.
-QString selectHeaders(int sign)
+// The fields every bill query lists, with the signed totals; dates as days,
+// whatever time of day imported data has.
+QString selectHeaders(data::Engine engine, int sign)
 {
     const QString s = sign < 0 ? QStringLiteral("-m.F_OperFlag") : QStringLiteral("m.F_OperFlag");
-    return QStringLiteral("select m.F_Code as F_code, m.F_MakeDate as F_makeDate, m.F_date as F_date, "
+    return QStringLiteral("select m.F_Code as F_code, %2 as F_makeDate, %3 as F_date, "
                           "m.F_EmpName as F_empName, m.F_OLDcode as F_OLDcode, m.F_Mem as F_mem, "
                           "m.F_Maker as F_maker, m.F_Auditer as F_Auditer, m.F_CheckFlag as F_checkFlag, "
                           "m.F_Flag as F_flag, m.F_CLtype as F_CLtype, m.F_client as F_client, "
                           "m.F_depot as F_depot, m.F_SCcode as F_SCcode, "
                           "(%1 * m.F_amount) as F_amount, (%1 * m.F_TotalPrice) as F_totalprice "
                           "from depotM m where m.F_Flag in (?, ?)")
-        .arg(s);
+        .arg(s, data::dateOnlyExpression(engine, QStringLiteral("m.F_MakeDate")),
+             data::dateOnlyExpression(engine, QStringLiteral("m.F_date")));
 }
 
 StatisticsDescription query(const char *cls, const QString &caption, int action, int kindA, int kindB, int sign)
@@ -71,7 +74,7 @@ StatisticsDescription query(const char *cls, const QString &caption, int action,
     d.redBelowZeroField = QStringLiteral("F_amount");
     d.lineSubquery = QStringLiteral("m.F_Code in (select d.F_Code from depotD d where %1)");
     d.result = [sign, kindA, kindB](const RunContext &c) {
-        Statement s{selectHeaders(sign) + c.andTail() + QStringLiteral("order by m.F_Code"),
+        Statement s{selectHeaders(c.engine, sign) + c.andTail() + QStringLiteral("order by m.F_Code"),
                     {kindA, kindB}};
         s.binds << c.tail.binds;
         return s;

@@ -135,20 +135,22 @@ struct BaseStatement
     QString order;
 };
 
-// Header-less lines never count: the kind test is on the joined header.
+// Header-less lines never count: the kind test is on the joined header. In
+// the select %1 and %2 stand for the bills' days, in the order %1 for the
+// sort by day.
 BaseStatement baseStatement(DetailKind kind)
 {
     switch (kind) {
     case DetailKind::CaiGou:
-        return {QStringLiteral("select m.F_code, m.F_makeDate, m.F_client, m.F_depot, m.F_empName, m.F_OLDcode, m.F_date, "
+        return {QStringLiteral("select m.F_code, %1 as F_makeDate, m.F_client, m.F_depot, m.F_empName, m.F_OLDcode, %2 as F_date, "
                                "m.F_flag, d.F_GoodCode, d.F_GoodName, d.F_type, d.F_spec, d.F_address, d.F_unit, "
                                "(d.F_amount * m.F_OperFlag) as F_amount, d.F_price, "
                                "(d.F_totalPrice * m.F_OperFlag) as F_totalPrice, d.F_mem "
                                "from depotD d join depotM m on d.F_code = m.F_code "
                                "where m.F_flag in (1, -1) "),
-                QStringLiteral("order by m.F_makeDate, m.F_code desc, d.F_ID")};
+                QStringLiteral("order by %1, m.F_code desc, d.F_ID")};
     case DetailKind::Lingyong:
-        return {QStringLiteral("select m.F_code, m.F_makeDate, m.F_depot, m.F_empName, m.F_OLDcode, m.F_date, m.F_flag, "
+        return {QStringLiteral("select m.F_code, %1 as F_makeDate, m.F_depot, m.F_empName, m.F_OLDcode, %2 as F_date, m.F_flag, "
                                "d.F_GoodCode, d.F_GoodName, d.F_type, d.F_spec, d.F_unit, d.F_address, "
                                "(d.F_amount * -m.F_OperFlag) as F_amount, d.F_price, "
                                "(d.F_totalPrice * -m.F_OperFlag) as F_totalPrice, d.F_mem, "
@@ -156,26 +158,36 @@ BaseStatement baseStatement(DetailKind kind)
                                "MD.F_spec as MD_spec, MD.F_amount as MD_amount "
                                "from depotD d join depotM m on d.F_code = m.F_code "
                                "join depotD MD on MD.F_code = m.F_code and MD.F_flag = 1 "
-                               "where m.F_flag in (2, -2) and d.F_flag <> 1 "),
-                QStringLiteral("order by m.F_makeDate, m.F_code, d.F_ID, MD.F_ID")};
+                               "where m.F_flag in (2, -2) and coalesce(d.F_flag, 0) <> 1 "),
+                QStringLiteral("order by %1, m.F_code, d.F_ID, MD.F_ID")};
     case DetailKind::ShengChan:
-        return {QStringLiteral("select m.F_code, m.F_depot, m.F_makeDate, m.F_empName, m.F_OLDcode, m.F_date, m.F_flag, "
+        return {QStringLiteral("select m.F_code, m.F_depot, %1 as F_makeDate, m.F_empName, m.F_OLDcode, %2 as F_date, m.F_flag, "
                                "m.F_SCcode, d.F_GoodCode, d.F_GoodName, d.F_type, d.F_spec, d.F_unit, "
                                "(d.F_amount * m.F_OperFlag) as F_amount, d.F_price, "
                                "(d.F_totalPrice * m.F_OperFlag) as F_totalPrice, d.F_mem "
                                "from depotD d join depotM m on d.F_code = m.F_code "
                                "where m.F_flag in (3, -3) "),
-                QStringLiteral("order by m.F_makeDate, m.F_code, d.F_ID")};
+                QStringLiteral("order by %1, m.F_code, d.F_ID")};
     case DetailKind::Xiaoshou:
-        return {QStringLiteral("select m.F_client, m.F_depot, m.F_code, m.F_makeDate, m.F_empName, m.F_OLDcode, m.F_date, "
+        return {QStringLiteral("select m.F_client, m.F_depot, m.F_code, %1 as F_makeDate, m.F_empName, m.F_OLDcode, %2 as F_date, "
                                "m.F_flag, m.F_SCcode, d.F_GoodCode, d.F_GoodName, d.F_type, d.F_spec, d.F_unit, "
                                "(-d.F_amount * m.F_OperFlag) as F_amount, d.F_price, "
                                "(-d.F_totalPrice * m.F_OperFlag) as F_totalPrice, d.F_mem "
                                "from depotD d join depotM m on d.F_code = m.F_code "
                                "where m.F_flag in (5, -5) "),
-                QStringLiteral("order by m.F_makeDate, m.F_code, d.F_ID")};
+                QStringLiteral("order by %1, m.F_code, d.F_ID")};
     }
     return {};
+}
+
+// The bills' dates as days, whatever time of day imported data has, and
+// bills without a date first, as the ledgers list them.
+BaseStatement byDay(data::Engine engine, BaseStatement base)
+{
+    const QString makeDay = data::dateOnlyExpression(engine, QStringLiteral("m.F_makeDate"));
+    base.select = base.select.arg(makeDay, data::dateOnlyExpression(engine, QStringLiteral("m.F_date")));
+    base.order = base.order.arg(data::nullsFirst(engine, makeDay));
+    return base;
 }
 
 } // namespace
@@ -194,7 +206,7 @@ const QList<DetailKind> &detailKinds()
 
 Statement detailStatement(data::Engine engine, DetailKind kind, const FilterValues &values)
 {
-    const BaseStatement base = baseStatement(kind);
+    const BaseStatement base = byDay(engine, baseStatement(kind));
     data::ConditionBuilder where(engine);
     appendDateRange(where, QStringLiteral("m.F_MakeDate"), values.from, values.to);
     appendBoxes(where, detailDescription(kind).boxes, values);

@@ -82,6 +82,8 @@ QList<Statement> analysisStatements(data::Engine engine, AnalysisKind kind, cons
     case Direction::In: where.add(QStringLiteral("m.F_flag = ?"), {desc.inKind}); break;
     case Direction::Out: where.add(QStringLiteral("m.F_flag = ?"), {desc.outKind}); break;
     }
+    // A bill without a date belongs to no day, ten days or month.
+    where.add(column + QStringLiteral(" is not null"));
     appendDateRange(where, column, filter.values.from, filter.values.to);
     appendBoxes(where, desc.boxes, filter.values);
 

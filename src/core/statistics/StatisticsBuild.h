@@ -38,12 +38,6 @@ inline Filter lines(Filter f)
     return f;
 }
 
-inline Filter typed(Filter f)
-{
-    f.asTyped = true;
-    return f;
-}
-
 inline Filter choice(const char *key, const char *option, const QList<Choice> &choices)
 {
     Filter f;

@@ -20,17 +20,15 @@ namespace {
 
 data::SqlCondition textCondition(data::Engine engine, const Filter &f, const QString &typed)
 {
-    const QString trimmed = typed.trimmed();
-    if (trimmed.isEmpty() || trimmed == kAllItems)
+    if (typed.trimmed() == kAllItems)
         return {};
-    const QString text = f.asTyped ? typed : trimmed;
     switch (f.match) {
     case Match::Prefix:
-        return data::startsWithCondition(engine, f.column, text);
+        return data::startsWithCondition(engine, f.column, typed);
     case Match::Contains:
-        return data::containsCondition(engine, f.column, text);
+        return data::containsCondition(engine, f.column, typed);
     case Match::Category:
-        return data::categoryCondition(engine, f.column, trimmed);
+        return data::categoryCondition(engine, f.column, typed);
     case Match::None:
         break;
     }
@@ -38,6 +36,13 @@ data::SqlCondition textCondition(data::Engine engine, const Filter &f, const QSt
 }
 
 } // namespace
+
+QString dateRangeProblem(const FilterValues &v)
+{
+    if (v.from && v.to && v.from->isValid() && v.to->isValid() && *v.from > *v.to)
+        return QStringLiteral("开始日期不能晚于结束日期！");
+    return {};
+}
 
 data::SqlCondition filterConditions(const StatisticsDescription &d, data::Engine engine, const FilterValues &v)
 {

@@ -56,7 +56,6 @@ struct Filter
     QString caption;
     QString column;    // program text, e.g. "m.F_OLDcode"
     Match match = Match::Prefix;
-    bool asTyped = false; // tested trimmed but matched with its blanks
     bool inLines = false; // part of "the bill has a line that ..." (bill queries)
     QList<Choice> choices; // Choice
     QStringList items;     // SubType: the items on opening
@@ -140,10 +139,15 @@ struct StatisticsDescription
 // The marker a list offers for "every item": it adds no condition.
 inline const QString kAllItems = QStringLiteral("==全部==");
 
+// What refuses a run before it starts: a start date after the end date.
+// Empty when the range is sound (or open at either end).
+QString dateRangeProblem(const FilterValues &v);
+
 // The conditions of the filters that apply, in the description's order, with
-// their values bound. Trimmed empty boxes, "==全部==", unticked dates and
-// choices without sql add nothing. The end date is inclusive, also for dates
-// stored with a time of day.
+// their values bound. Blank boxes, "==全部==", unticked dates and choices
+// without sql add nothing; texts are matched as data::containsCondition and
+// its neighbours say. The end date is inclusive, also for dates stored with a
+// time of day; a bill without a date is outside every range.
 data::SqlCondition filterConditions(const StatisticsDescription &d, data::Engine engine, const FilterValues &v);
 
 // Every statistic and query window the program has, for the windows and the

@@ -1,4 +1,5 @@
 #include "StatisticsRunner.h"
+#include "data/Messages.h"
 #include "data/RowReader.h"
 #include "data/RowSetModel.h"
 #include "data/Transaction.h"
@@ -55,6 +56,11 @@ QList<Statement> plannedStatements(const StatisticsDescription &d, data::Engine 
 RunResult runStatistic(data::DataModule &dm, const StatisticsDescription &d, const FilterValues &values,
                        data::RowSetModel &rows, const RunOptions &options)
 {
+    if (const QString problem = dateRangeProblem(values); !problem.isEmpty()) {
+        RunResult refused = failed(rows, problem);
+        refused.kind = MsgWarning;
+        return refused;
+    }
     const QString session = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const RunContext c = contextFor(d, dm.engine(), values, session);
     const QList<Statement> work = d.statements ? d.statements(c) : QList<Statement>();

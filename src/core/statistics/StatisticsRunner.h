@@ -29,7 +29,8 @@ struct RunOptions
 // own inside one transaction that is rolled back once the result is read:
 // runs at the same time, here or on other workstations, never see each
 // other's rows, and nothing stays behind. The first statement that fails
-// ends the run with its error and leaves rows empty.
+// ends the run with its error and leaves rows empty; a start date after the
+// end date runs nothing (dateRangeProblem's message, as a warning).
 RunResult runStatistic(data::DataModule &dm, const StatisticsDescription &d, const FilterValues &values,
                        data::RowSetModel &rows, const RunOptions &options = {});
 

@@ -27,6 +27,15 @@ QString sumOf(const QString &expr, bool onlyIfKind)
                       : QStringLiteral("sum(case when m.F_Flag = ? then %1 else -%1 end)").arg(expr);
 }
 
+// The groups' order, an empty value before the others on every engine.
+QString sortedFirstEmpty(data::Engine engine, const QStringList &keys)
+{
+    QStringList order;
+    for (const QString &key : keys)
+        order << data::nullsFirst(engine, key);
+    return order.join(QStringLiteral(", "));
+}
+
 // One summary's groups and figures in one grouped select, the net of a group
 // being its receipts minus its issues: each output column with the
 // tempHZgood column it fills.
@@ -65,7 +74,7 @@ SummaryGroups summaryGroups(const SummaryShape &s, const RunContext &c)
         extra << QStringLiteral("MD.F_GoodCode");
         extraTargets << QStringLiteral("F_SCcode");
         join = QStringLiteral(" join depotD MD on MD.F_Code = m.F_Code");
-        where = QStringLiteral(" and d.F_flag <> 1 and MD.F_flag = 1");
+        where = QStringLiteral(" and coalesce(d.F_flag, 0) <> 1 and MD.F_flag = 1");
     }
     const int netKind = s.netIsOutMinusEnter ? s.outKind : s.enterKind;
     SummaryGroups g;
@@ -110,8 +119,9 @@ Statement summarySelect(const SummaryShape &s, const RunContext &c)
     QStringList columns;
     for (int i = 0; i < g.sources.size(); ++i)
         columns << QStringLiteral("%1 as %2").arg(g.sources.at(i), g.targets.at(i));
-    const QString groupBy = g.groupBy.join(QStringLiteral(", "));
-    return {QStringLiteral("select %1%2group by %3 order by %3").arg(columns.join(QStringLiteral(", ")), g.fromWhere, groupBy),
+    return {QStringLiteral("select %1%2group by %3 order by %4")
+                .arg(columns.join(QStringLiteral(", ")), g.fromWhere, g.groupBy.join(QStringLiteral(", ")),
+                     sortedFirstEmpty(c.engine, g.groupBy)),
             g.binds};
 }
 
@@ -188,7 +198,6 @@ QList<StatisticsDescription> summaryDescriptions()
                          QStringLiteral("m.F_client"), Match::Prefix),
                      department()};
     goods.filters << itemBoxes(true) << spec();
-    goods.filters[goods.filters.size() - 3] = typed(goods.filters[goods.filters.size() - 3]);
     goods.columns = {groupColumn(),
                      column("F_code", QStringLiteral("原料编码")),
                      column("F_name", QStringLiteral("原料名称"), 120),
@@ -242,7 +251,11 @@ QList<StatisticsDescription> summaryDescriptions()
                            "HZ.F_endPrice, MD.F_code as MD_GoodCode, MD.F_name as MD_goodName, "
                            "MD.F_type as MD_type, MD.F_spec as MD_spec "
                            "from tempHZgood HZ left join Product MD on HZ.F_SCcode = MD.F_code and MD.F_code <> '' "
-                           "where HZ.F_Session = ? order by HZ.F_code, HZ.F_ID"),
+                           "where HZ.F_Session = ? order by %1, HZ.F_ID")
+                .arg(sortedFirstEmpty(c.engine, {QStringLiteral("HZ.F_code"), QStringLiteral("HZ.F_name"),
+                                                 QStringLiteral("HZ.F_type"), QStringLiteral("HZ.F_spec"),
+                                                 QStringLiteral("HZ.F_unit"), QStringLiteral("HZ.F_address"),
+                                                 QStringLiteral("HZ.F_OLDcode"), QStringLiteral("HZ.F_SCcode")})),
             {c.session}};
     };
     all << req;
@@ -320,8 +333,10 @@ QList<StatisticsDescription> summaryDescriptions()
             QStringLiteral("select hz.F_EmpName, hz.F_OLDcode, hz.F_outAmount, hz.F_outPrice, hz.F_enterAmount, "
                            "hz.F_enterPrice, hz.F_endAmount, hz.F_endPrice, g.F_code, g.F_name, g.F_type, g.F_spec, "
                            "g.F_unit from tempHZgood hz left join Product g on hz.F_code = g.F_code and g.F_code <> '' "
-                           "where hz.F_Session = ? order by hz.F_EmpName, "
-                           "case when g.F_code is null then 0 else 1 end, g.F_code, hz.F_ID"),
+                           "where hz.F_Session = ? order by %1, case when g.F_code is null then 0 else 1 end, "
+                           "g.F_code, %2, hz.F_ID")
+                .arg(data::nullsFirst(c.engine, QStringLiteral("hz.F_EmpName")),
+                     data::nullsFirst(c.engine, QStringLiteral("hz.F_OLDcode"))),
             {c.session}};
     };
     all << sales;

@@ -271,6 +271,11 @@ void StatisticsWindow::runQuery()
 {
     if (m_running)
         return;
+    const statistics::FilterValues values = filterValues();
+    if (const QString problem = statistics::dateRangeProblem(values); !problem.isEmpty()) {
+        showMessage(problem, MsgWarning);
+        return;
+    }
     setResultButtons(true);
     m_running = true;
     m_actions.value(QStringLiteral("tbQuery"))->setEnabled(false);
@@ -280,7 +285,6 @@ void StatisticsWindow::runQuery()
     }
     if (m_spec.busyCursor)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    const statistics::FilterValues values = filterValues();
     data::DataModule &dm = *data::dmData();
     // Run here the progress bar is only drawn when events are let through.
     const auto stepTo = [this](int step) {

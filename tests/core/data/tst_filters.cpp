@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "data/Filters.h"
 #include "data/Messages.h"
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 #include <memory>
@@ -30,6 +31,8 @@ const QList<Item> kItems = {
     {"C2", "无类", QVariant(QMetaType::fromType<QString>())},
     {"S1", "steel plate", QStringLiteral("\\\\Steel")},
     {"S2", "STEEL BAR", QStringLiteral("\\\\Steel\\Bar")},
+    {"W1", "圆钢Φ16", QStringLiteral("\\\\ΣΤΕΕΛ")},
+    {"W2", "螺栓Ｍ８", QStringLiteral("\\\\ΣΤΕΕΛ\\ｍ８")},
 };
 
 QStringList allCodes()
@@ -49,6 +52,8 @@ private slots:
     void cleanupTestCase();
     void filter_data();
     void filter();
+    void foldMatchesTheEngine_data();
+    void foldMatchesTheEngine();
     void builderAndsInOrder();
     void emptyBuilderLeavesStatementAlone();
 
@@ -115,6 +120,19 @@ void TstFilters::filter_data()
     QTest::newRow("starts with is not contains") << "startsWith" << "F_name" << "m8" << QStringList{};
     QTest::newRow("starts with backslash path") << "startsWith" << "F_type" << root + "50%"
                                                 << QStringList{"B1", "B3"};
+
+    QTest::newRow("blanks around the text") << "contains" << "F_name" << " 垫圈\u3000 " << QStringList{"B3"};
+    QTest::newRow("blanks only") << "contains" << "F_name" << "  " << allCodes();
+    QTest::newRow("greek in another case") << "contains" << "F_name" << "φ16" << QStringList{"W1"};
+    QTest::newRow("half-width finds full-width") << "contains" << "F_name" << "m8" << QStringList{"A1", "W2"};
+    QTest::newRow("full-width finds half-width") << "contains" << "F_name" << "Ｂｏｌｔ" << QStringList{"A1", "A2"};
+    QTest::newRow("full-width percent is a letter") << "contains" << "F_name" << "％" << QStringList{"A4"};
+    QTest::newRow("starts with, folded") << "startsWith" << "F_name" << "ＳＴＥＥＬ " << QStringList{"S1", "S2"};
+    QTest::newRow("greek category in another case") << "category" << "F_type" << root + "στεελ"
+                                                    << QStringList{"W1", "W2"};
+    QTest::newRow("full-width sub-category") << "category" << "F_type" << root + "ΣΤΕΕΛ\\M8 " << QStringList{"W2"};
+    QTest::newRow("codes: trimmed, latin case") << "startsWith" << "F_code" << " w1 " << QStringList{"W1"};
+    QTest::newRow("codes keep their width") << "startsWith" << "F_code" << "Ｗ" << QStringList{};
 }
 
 void TstFilters::filter()
@@ -134,6 +152,33 @@ void TstFilters::filter()
     QCOMPARE(codesWhere(condition), expected);
 }
 
+void TstFilters::foldMatchesTheEngine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::newRow("ascii") << "Bolt M8" << "bolt m8";
+    QTest::newRow("chinese and ascii") << "钢板A3" << "钢板a3";
+    QTest::newRow("greek") << "Φ16 ΣΤΕΕΛ" << "φ16 στεελ";
+    QTest::newRow("full-width") << "螺栓Ｍ８，１００％" << "螺栓m8,100%";
+    QTest::newRow("cyrillic") << "Болт" << "болт";
+    QTest::newRow("ligature and circled digit") << "ﬁ①" << "fi1";
+    QTest::newRow("combining accent") << QString::fromUtf8("E\xcc\x81") << QString::fromUtf8("\xc3\xa9");
+    QTest::newRow("empty") << "" << "";
+}
+
+// The program folds a value exactly as the engine folds a column.
+void TstFilters::foldMatchesTheEngine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QCOMPARE(foldText(text), folded);
+    QSqlQuery q(m_db->connection());
+    QVERIFY(q.prepare("select " + foldedExpression(m_db->engine(), "cast(? as text)")));
+    q.addBindValue(text);
+    QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+    QCOMPARE(q.value(0).toString(), folded);
+}
+
 void TstFilters::builderAndsInOrder()
 {
     ScopedMessageResponder messages;
@@ -143,7 +188,7 @@ void TstFilters::builderAndsInOrder()
         .add("F_Flag = ?", {false})
         .contains("F_name", QString())
         .startsWith("F_name", "b");
-    QCOMPARE(where.binds().size(), 4);
+    QCOMPARE(where.binds().size(), 3);
     QCOMPARE(codesWhere(where.condition()), QStringList{"A1"});
     QVERIFY(m_db->dm().ExecSql("update t_goods set F_Flag = ? where F_code = ?", {false, "A2"}));
     QVERIFY(messages.shown().isEmpty());

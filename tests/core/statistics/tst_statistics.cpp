@@ -1,5 +1,6 @@
 // Bill queries and in/out summaries run headless on a small history.
 #include "TestDb.h"
+#include "data/Messages.h"
 #include "data/RowSetModel.h"
 #include "statistics/StatisticsRunner.h"
 #include <QSqlQuery>
@@ -48,6 +49,36 @@ void run(data::DataModule &dm, const QString &cls, const FilterValues &v, Rows &
 int scratchRows(data::DataModule &dm)
 {
     return dm.QueryInteger(QStringLiteral("select count(*) from tempHZgood"));
+}
+
+double total(const Rows &r, const QString &field)
+{
+    double sum = 0;
+    for (int i = 0; i < r.count(); ++i)
+        sum += r.num(i, field);
+    return sum;
+}
+
+QStringList column(const Rows &r, const QString &field)
+{
+    QStringList out;
+    for (int i = 0; i < r.count(); ++i) {
+        const QVariant v = r.at(i, field);
+        out << (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
+    }
+    return out;
+}
+
+// A requisition of material for a product: its product line, then one line
+// of material with the line flag given (null: empty).
+void requisition(data::DataModule &dm, const QString &code, const QString &product, const QString &material,
+                 double amount, const QVariant &flag = 0)
+{
+    bill(dm, code, -2, QStringLiteral("2026-03-04"));
+    line(dm, code, product, 1, 0, QStringLiteral("机架"), QStringLiteral("\\成品"), 1);
+    QVERIFY(dm.ExecSql("insert into depotD (F_Code, F_GoodCode, F_GoodName, F_Type, F_Amount, F_TotalPrice, F_flag) "
+                       "values (?, ?, '钢板', '\\原料', ?, ?, ?)",
+                       {code, material, amount, amount * 10, flag}));
 }
 
 } // namespace
@@ -298,6 +329,165 @@ private slots:
         run(dm(), "TfrmXiaoshouDeptCX", {}, s);
         QCOMPARE(s.count(), 1);
         QCOMPARE(s.num(0, "F_amount"), 10.0);
+    }
+
+    // A filter box means the same in every window: trimmed, with case and
+    // width folded for every script.
+    void textBoxesTrimmedAndFolded_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("figure");
+        QTest::newRow("summary name, trailing blank") << "TfrmCaiGouTotalTJ" << "edtGoodName" << "钢板 " << "F_endAmount" << 4.0;
+        QTest::newRow("detail name, trailing blank") << "TfrmCaiGouDetailTJ" << "goodName" << "钢板 " << "F_amount" << 4.0;
+        QTest::newRow("summary spec, greek in another case") << "TfrmCaiGouTotalTJ" << "edtSpec" << "φ16" << "F_endAmount" << 4.0;
+        QTest::newRow("detail spec, greek in another case") << "TfrmCaiGouDetailTJ" << "spec" << "φ16" << "F_amount" << 4.0;
+        QTest::newRow("half-width finds full-width") << "TfrmCaiGouTotalTJ" << "edtGoodName" << "螺栓m8" << "F_endAmount" << 2.0;
+        QTest::newRow("full-width finds half-width") << "TfrmCaiGouDetailTJ" << "spec" << "Ｍ１０" << "F_amount" << 3.0;
+        QTest::newRow("bill query item name") << "TfrmGoodDeptCX" << "edtGoodName" << "螺栓Ｍ８ " << "F_amount" << 10.0;
+        QTest::newRow("requisition detail, product name with blank")
+            << "TfrmLingyongDetailTJ" << "mdGoodName" << " 机架 " << "F_amount" << 3.0;
+        QTest::newRow("requisition summary, product name with blank")
+            << "TfrmLingyongTotalTJ" << "edtProductName" << "机架 " << "F_endAmount" << 3.0;
+    }
+
+    void textBoxesTrimmedAndFolded()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QFETCH(double, figure);
+        bill(dm(), "R1", 1, QStringLiteral("2026-03-02"), "甲");
+        QVERIFY(dm().ExecSql("insert into depotD (F_Code, F_GoodCode, F_GoodName, F_Spec, F_Amount, F_TotalPrice, F_flag) "
+                             "values ('R1', 'M1', '钢板', 'Φ16', 5, 50, 0), ('R1', 'M2', '螺栓Ｍ８', 'M10', 2, 20, 0)"));
+        bill(dm(), "I1", -1, QStringLiteral("2026-03-03"), "甲");
+        QVERIFY(dm().ExecSql("insert into depotD (F_Code, F_GoodCode, F_GoodName, F_Spec, F_Amount, F_TotalPrice, F_flag) "
+                             "values ('I1', 'M1', '钢板', 'Φ16', 1, 10, 0)"));
+        bill(dm(), "R2", 1, QStringLiteral("2026-03-05"), "乙");
+        QVERIFY(dm().ExecSql("insert into depotD (F_Code, F_GoodCode, F_GoodName, F_Spec, F_Amount, F_TotalPrice, F_flag) "
+                             "values ('R2', 'M3', '钢管', 'Ｍ10', 1, 10, 0)"));
+        requisition(dm(), "L1", "P1", "M1", 3);
+        FilterValues v;
+        v.texts.insert(key, text);
+        Rows r;
+        run(dm(), window, v, r);
+        QVERIFY2(r.result.ok, qPrintable(r.result.message));
+        QVERIFY(r.count() > 0);
+        QCOMPARE(total(r, field), figure);
+    }
+
+    // A line with an empty line flag is a material line, as in the ledgers.
+    void emptyLineFlagIsMaterial()
+    {
+        requisition(dm(), "L1", "P1", "M1", 4, QVariant(QMetaType::fromType<int>()));
+        requisition(dm(), "L2", "P1", "M1", 1);
+        Rows summary;
+        run(dm(), "TfrmLingyongTotalTJ", {}, summary);
+        QVERIFY2(summary.result.ok, qPrintable(summary.result.message));
+        QCOMPARE(total(summary, "F_endAmount"), 5.0);
+        Rows detail;
+        run(dm(), "TfrmLingyongDetailTJ", {}, detail);
+        QVERIFY2(detail.result.ok, qPrintable(detail.result.message));
+        QCOMPARE(column(detail, "F_code"), (QStringList{"L1", "L2"}));
+        QCOMPARE(total(detail, "F_amount"), 5.0);
+    }
+
+    // A date that came in with a time of day is shown and ordered as its day.
+    void dateWithTimeIsItsDay()
+    {
+        bill(dm(), "P1", 3, QStringLiteral("2024-01-05 09:00:00"));
+        line(dm(), "P1", "X1", 1, 10);
+        bill(dm(), "P2", 3, QStringLiteral("2024-01-05"));
+        line(dm(), "P2", "X1", 2, 20);
+        Rows detail;
+        run(dm(), "TfrmShengChanDetailTJ", {}, detail);
+        QVERIFY2(detail.result.ok, qPrintable(detail.result.message));
+        QCOMPARE(column(detail, "F_code"), (QStringList{"P1", "P2"}));
+        QCOMPARE(column(detail, "F_makeDate"), (QStringList{"2024-01-05", "2024-01-05"}));
+        Rows bills;
+        run(dm(), "TfrmProductDeptCX", {}, bills);
+        QVERIFY2(bills.result.ok, qPrintable(bills.result.message));
+        QCOMPARE(column(bills, "F_makeDate"), (QStringList{"2024-01-05", "2024-01-05"}));
+    }
+
+    // A bill without a date counts over all dates, first in date order, and
+    // falls outside every date range.
+    void billWithoutDate()
+    {
+        bill(dm(), "R1", 1, QVariant(QMetaType::fromType<QString>()), "甲");
+        line(dm(), "R1", "M1", 5, 50);
+        bill(dm(), "R2", 1, QStringLiteral("2026-03-02"), "甲");
+        line(dm(), "R2", "M1", 2, 20);
+        FilterValues march;
+        march.from = QDate(2026, 3, 1);
+        march.to = QDate(2026, 3, 31);
+        const struct
+        {
+            const char *window;
+            const char *field;
+            double all;
+            double inMarch;
+        } cases[] = {{"TfrmCaiGouTotalTJ", "F_enterAmount", 7, 2},
+                     {"TfrmCaiGouDetailTJ", "F_amount", 7, 2},
+                     {"TfrmGoodDeptCX", "F_amount", 20, 10}};
+        for (const auto &c : cases) {
+            Rows all, some;
+            run(dm(), c.window, {}, all);
+            run(dm(), c.window, march, some);
+            QVERIFY2(all.result.ok && some.result.ok, c.window);
+            QCOMPARE(total(all, c.field), c.all);
+            QCOMPARE(total(some, c.field), c.inMarch);
+        }
+        Rows detail;
+        run(dm(), "TfrmCaiGouDetailTJ", {}, detail);
+        QCOMPARE(column(detail, "F_code"), (QStringList{"R1", "R2"}));
+    }
+
+    void startAfterEndIsRefused()
+    {
+        bill(dm(), "R1", 1, QStringLiteral("2026-03-02"), "甲");
+        line(dm(), "R1", "M1", 5, 50);
+        FilterValues v;
+        v.from = QDate(2026, 3, 31);
+        v.to = QDate(2026, 3, 1);
+        QVERIFY(!dateRangeProblem(v).isEmpty());
+        Rows r;
+        run(dm(), "TfrmCaiGouTotalTJ", v, r);
+        QVERIFY(!r.result.ok);
+        QCOMPARE(r.result.message, dateRangeProblem(v));
+        QCOMPARE(r.result.kind, int(MsgWarning));
+        QCOMPARE(r.count(), 0);
+        v.to = v.from;
+        QVERIFY(dateRangeProblem(v).isEmpty());
+        run(dm(), "TfrmCaiGouTotalTJ", v, r);
+        QVERIFY(r.result.ok);
+    }
+
+    // Rows whose grouping value is empty come first on both engines.
+    void emptyGroupFirst()
+    {
+        for (const char *client : {"甲", "", "乙"}) {
+            const QString code = QStringLiteral("R") + QString::number(QString::fromUtf8(client).size());
+            bill(dm(), code + client, 1, QStringLiteral("2026-03-02"),
+                 *client ? QString::fromUtf8(client) : QString());
+            line(dm(), code + client, "M1", 1, 10);
+            bill(dm(), QStringLiteral("S") + code + client, -5, QStringLiteral("2026-03-02"),
+                 *client ? QString::fromUtf8(client) : QString());
+            line(dm(), QStringLiteral("S") + code + client, "P1", 1, 10);
+        }
+        Rows byClient;
+        run(dm(), "TfrmCaiGouTotalTJ", {}, byClient);
+        QVERIFY2(byClient.result.ok, qPrintable(byClient.result.message));
+        QCOMPARE(byClient.count(), 3);
+        QVERIFY(byClient.at(0, "F_OLDcode").toString().isEmpty());
+        Rows sales;
+        run(dm(), "TfrmXiaoShouTotalTJ", {}, sales);
+        QVERIFY2(sales.result.ok, qPrintable(sales.result.message));
+        QCOMPARE(sales.count(), 3);
+        QVERIFY(sales.at(0, "F_EmpName").toString().isEmpty());
     }
 };
 

@@ -143,6 +143,24 @@ private slots:
         QVERIFY(openIssueEditors().isEmpty());
     }
 
+    // A start date after the end date is refused with a message, not run.
+    void startAfterEndIsRefused()
+    {
+        TfrmCaiGouTotalTJ w;
+        w.show();
+        query(w);
+        QVERIFY(w.rows()->rowCount() > 0);
+        w.findChild<QCheckBox *>(QStringLiteral("chkFrom"))->setChecked(true);
+        w.findChild<QDateEdit *>(QStringLiteral("dtpFrom"))->setDate(QDate(2026, 3, 31));
+        w.findChild<QCheckBox *>(QStringLiteral("chkTo"))->setChecked(true);
+        w.findChild<QDateEdit *>(QStringLiteral("dtpTo"))->setDate(QDate(2026, 3, 1));
+        ScopedMessageResponder messages;
+        query(w);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("开始日期不能晚于结束日期！")});
+        QCOMPARE(messages.shown().first().kind, int(MsgWarning));
+        QVERIFY(w.findChild<QAction *>(QStringLiteral("actQuery"))->isEnabled());
+    }
+
     // Filters and grouping reach the figures; the footer sums the rows shown;
     // another grouping closes the result; the command line answers the same.
     void summaryFiltersFooterAndCommandLine()
