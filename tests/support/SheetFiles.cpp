@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QtEndian>
-#include <unzip.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
 #include <xlsxwriter.h>
 
 namespace velmora::test {
@@ -239,6 +240,54 @@ bool writeXlsx(const QString &path, const QList<SheetData> &sheets)
         }
     }
     return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+QByteArray sheetPart(const QByteArray &rows)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        + rows + "</sheetData></worksheet>";
+}
+
+bool writeRawXlsx(const QString &path, const RawXlsx &book)
+{
+    QList<QPair<QByteArray, QByteArray>> parts;
+    QByteArray sheets;
+    QByteArray rels;
+    const qsizetype count = book.sheets.isEmpty() ? book.parts.size() : book.sheets.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const int part = book.sheets.isEmpty() ? int(i) : book.sheets.at(i);
+        const QByteArray n = QByteArray::number(i + 1);
+        sheets += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Target=\"worksheets/sheet" + QByteArray::number(part + 1) + ".xml\"/>";
+    }
+    parts.append({"xl/workbook.xml",
+                  "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                  "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+                      + sheets + "</sheets></workbook>"});
+    parts.append({"xl/_rels/workbook.xml.rels",
+                  "<?xml version=\"1.0\"?><Relationships "
+                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                      + rels + "</Relationships>"});
+    if (!book.sharedStrings.isEmpty())
+        parts.append({"xl/sharedStrings.xml", book.sharedStrings});
+    for (qsizetype i = 0; i < book.parts.size(); ++i)
+        parts.append({"xl/worksheets/sheet" + QByteArray::number(i + 1) + ".xml", book.parts.at(i)});
+
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (const auto &[name, data] : parts) {
+        zip_fileinfo info{};
+        ok = ok
+            && zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                     Z_BEST_COMPRESSION, 1)
+                == ZIP_OK
+            && zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK
+            && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
 SheetData sampleSheet(int kind)

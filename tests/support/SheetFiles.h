@@ -21,6 +21,21 @@ bool writeXls(const QString &path, const QList<SheetData> &sheets);
 // The same sheets as an .xlsx workbook.
 bool writeXlsx(const QString &path, const QList<SheetData> &sheets);
 
+// An .xlsx workbook put together from the parts as given, for files no
+// spreadsheet program writes: parts are the worksheets
+// (xl/worksheets/sheet1.xml ...), sheets names for each worksheet of the
+// workbook the part it points at (a part may serve several; empty: one
+// sheet per part), sharedStrings is written when not empty.
+struct RawXlsx
+{
+    QList<QByteArray> parts;
+    QList<int> sheets;
+    QByteArray sharedStrings;
+};
+bool writeRawXlsx(const QString &path, const RawXlsx &book);
+// A worksheet part holding the given rows markup.
+QByteArray sheetPart(const QByteArray &rows);
+
 // The delivered sample workbook of an import kind (1 to 4).
 SheetData sampleSheet(int kind);
 // Path of a delivered sample (samples/ of the source tree, or the copy

@@ -31,6 +31,7 @@ bool totalsFailureForTest() { return g_totalsFailures > 0; }
 } // namespace detail
 
 using detail::field;
+using detail::Hold;
 using detail::failure;
 using detail::nz;
 using detail::run;
@@ -204,15 +205,20 @@ struct StoredHeader
     QString scCode;
 };
 
-bool readStored(data::DataModule &dm, const QString &where, const QVariant &key, StoredHeader *h)
+// conflict: the read failed on a header another transaction holds.
+bool readStored(data::DataModule &dm, const QString &where, const QVariant &key, StoredHeader *h,
+                Hold hold = Hold::No, bool *conflict = nullptr)
 {
     QSqlQuery q(dm.db());
     q.setForwardOnly(true);
     if (!run(q,
-             QStringLiteral("select F_ID, F_Code, F_Flag, F_CheckFlag, F_OLDcode, F_SCcode from depotM where %1 = ?")
-                 .arg(where),
-             {key}))
+             QStringLiteral("select F_ID, F_Code, F_Flag, F_CheckFlag, F_OLDcode, F_SCcode from depotM where %1 = ?%2")
+                 .arg(where, hold == Hold::Row ? data::lockRowsClause(dm.engine()) : QString()),
+             {key})) {
+        if (conflict)
+            *conflict = data::isRowLockConflict(dm.engine(), q.lastError());
         return false;
+    }
     h->found = q.next();
     if (h->found) {
         h->id = q.value(0).toLongLong();
@@ -223,6 +229,20 @@ bool readStored(data::DataModule &dm, const QString &where, const QVariant &key,
         h->scCode = q.value(5).toString();
     }
     return true;
+}
+
+// Reads the header inside the caller's transaction and holds its row until
+// the end, so that a save and a delete of one bill lock in one order: the
+// header first, then its lines. A header another workstation is writing is
+// not waited for: that workstation wins, and this one is told so.
+BillResult lockStored(data::DataModule &dm, const QString &where, const QVariant &key, StoredHeader *h)
+{
+    bool conflict = false;
+    if (!readStored(dm, where, key, h, Hold::Row, &conflict))
+        return conflict ? failure(kBillChanged, 2) : saveFailed();
+    if (!h->found)
+        return failure(kBillGone, 3);
+    return success(h->code, h->id);
 }
 
 // Reads the bill inside the caller's transaction: another workstation may
@@ -585,10 +605,9 @@ BillResult saveBillWithin(data::DataModule &dm, const BillDraft &draft)
     QString code;
     StoredHeader stored;
     if (draft.id != 0) {
-        if (!readStored(dm, QStringLiteral("F_ID"), draft.id, &stored))
-            return saveFailed();
-        if (!stored.found)
-            return failure(kBillGone, 3);
+        const BillResult locked = lockStored(dm, QStringLiteral("F_ID"), draft.id, &stored);
+        if (!locked.ok)
+            return locked;
         if (stored.checked)
             return failure(kAlreadyAuditedNoChange, 2);
         code = stored.code;
@@ -644,10 +663,14 @@ BillResult deleteBill(data::DataModule &dm, const QString &code)
 {
     const QString number = nz(code.trimmed());
     data::Transaction tx(dm.db());
+    if (!tx.isActive())
+        return saveFailed();
     StoredHeader stored;
-    const BillResult open = openUnaudited(dm, tx, number, &stored, kSaveFailed, kAlreadyAuditedNoChange);
-    if (!open.ok)
-        return open;
+    const BillResult locked = lockStored(dm, QStringLiteral("F_Code"), number, &stored);
+    if (!locked.ok)
+        return locked;
+    if (stored.checked)
+        return failure(kAlreadyAuditedNoChange, 2);
     QSqlQuery q(dm.db());
     if (!run(q, QStringLiteral("delete from depotM where F_Code = ? and F_CheckFlag = ?"), {number, false}))
         return saveFailed();

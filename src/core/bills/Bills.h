@@ -160,6 +160,7 @@ QDate parseBillDate(const QString &text);
 
 inline const QString kBadBillDate = QStringLiteral("制单日期不是有效的日期（yyyy-MM-dd），请检查输入！");
 inline const QString kBillGone = QStringLiteral("此单据已被删除，请刷新后再操作！");
+inline const QString kBillChanged = QStringLiteral("此单据已被其他工作站修改或删除，请刷新后再操作！");
 inline const QString kDayFull = QStringLiteral("今天此类单据已满999张，不能再新增！");
 inline const QString kUnauditRefused = QStringLiteral("只有系统管理员才能反审核单据！");
 inline const QString kFollowUpFailed = QStringLiteral("审核失败：更新生产投产记录时出错，审核已撤销！");

@@ -35,6 +35,12 @@ inline BillResult success(const QString &code, qint64 id)
     return r;
 }
 
+// Whether a read of a bill's header holds its row until the transaction
+// ends. Saves and deletes hold the header before they touch its lines, so
+// two workstations never lock one bill in opposite orders; a header another
+// transaction holds fails the read at once.
+enum class Hold { No, Row };
+
 // A date column as read from either engine (SQLite answers text).
 QDate dateOf(const QVariant &v);
 

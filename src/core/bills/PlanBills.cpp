@@ -2,6 +2,7 @@
 #include "BillsDetail.h"
 #include "StockLookup.h"
 #include "catalogue/CatalogueCommon.h"
+#include "data/Dialect.h"
 #include "data/Transaction.h"
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,6 +10,7 @@
 namespace velmora::bills {
 
 using detail::field;
+using detail::Hold;
 using detail::failure;
 using detail::nz;
 using detail::run;
@@ -47,12 +49,20 @@ struct StoredPlan
     bool checked = false;
 };
 
-bool readPlan(data::DataModule &dm, const QString &column, const QVariant &key, StoredPlan *p)
+// conflict: the read failed on a header another transaction holds.
+bool readPlan(data::DataModule &dm, const QString &column, const QVariant &key, StoredPlan *p,
+              Hold hold = Hold::No, bool *conflict = nullptr)
 {
     QSqlQuery q(dm.db());
     q.setForwardOnly(true);
-    if (!run(q, QStringLiteral("select F_ID, F_code, F_checkFlag from jhDepotM where %1 = ?").arg(column), {key}))
+    if (!run(q,
+             QStringLiteral("select F_ID, F_code, F_checkFlag from jhDepotM where %1 = ?%2")
+                 .arg(column, hold == Hold::Row ? data::lockRowsClause(dm.engine()) : QString()),
+             {key})) {
+        if (conflict)
+            *conflict = data::isRowLockConflict(dm.engine(), q.lastError());
         return false;
+    }
     p->found = q.next();
     if (p->found) {
         p->id = q.value(0).toLongLong();
@@ -183,8 +193,9 @@ BillResult savePlan(data::DataModule &dm, const PlanDraft &draft, QDate today)
         return failure(kPlanNumberTaken, 0, focus);
     if (draft.id != 0) {
         StoredPlan own;
-        if (!readPlan(dm, QStringLiteral("F_ID"), draft.id, &own))
-            return failure(kSaveFailed, 3);
+        bool conflict = false;
+        if (!readPlan(dm, QStringLiteral("F_ID"), draft.id, &own, Hold::Row, &conflict))
+            return conflict ? failure(kBillChanged, 2) : failure(kSaveFailed, 3);
         if (!own.found)
             return failure(kBillGone, 3);
         if (own.checked)
@@ -243,8 +254,9 @@ BillResult deletePlan(data::DataModule &dm, const QString &code)
     const QString number = nz(code.trimmed());
     data::Transaction tx(dm.db());
     StoredPlan stored;
-    if (!tx.isActive() || !readPlan(dm, QStringLiteral("F_code"), number, &stored))
-        return failure(kSaveFailed, 3);
+    bool conflict = false;
+    if (!tx.isActive() || !readPlan(dm, QStringLiteral("F_code"), number, &stored, Hold::Row, &conflict))
+        return conflict ? failure(kBillChanged, 2) : failure(kSaveFailed, 3);
     if (!stored.found)
         return failure(kBillGone, 3);
     if (stored.checked)

@@ -175,4 +175,69 @@ bool deleteCategorySubtree(DataModule &dm, CategoryKind kind, const QString &cod
                       {data::escapeLike(code) + QLatin1Char('%'), categoryFlag(kind)});
 }
 
+QString categoryPathFromText(const QString &text)
+{
+    QStringList names;
+    for (const QString &part : text.split(QLatin1Char('\\'))) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names.isEmpty() ? QString() : kRootCategoryPath + names.join(QLatin1Char('\\'));
+}
+
+CategoriesAdded addMissingCategories(DataModule &dm, CategoryKind kind, const QStringList &paths)
+{
+    CategoriesAdded result;
+    const QString failed = QStringLiteral("类别树读写失败，导入失败！");
+    // Another workstation adding to the same tree waits here, so no code is handed out twice.
+    if (const QString lock = data::transactionLockStatement(dm.engine()); !lock.isEmpty()) {
+        QSqlQuery q(dm.db());
+        if (!DataModule::run(q, lock, {data::transactionLockKey(QStringLiteral("t_treecode:") + categoryFlag(kind))})) {
+            result.error = failed;
+            return result;
+        }
+    }
+    // Stored categories by path, as sameCategoryPath compares them.
+    auto key = [](const QString &path) { return path.trimmed().toCaseFolded(); };
+    QHash<QString, QPair<QString, QString>> known; // key -> code, stored path
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    if (!DataModule::run(q, QStringLiteral("select F_code, F_likecode from t_treecode where F_flag = ? order by F_code"),
+                         {categoryFlag(kind)})) {
+        result.error = failed;
+        return result;
+    }
+    while (q.next())
+        known.insert(key(q.value(1).toString()), {q.value(0).toString(), q.value(1).toString()});
+    for (const QString &path : paths) {
+        QString parentCode;
+        QString parentPath = kRootCategoryPath;
+        for (const QString &name : path.mid(kRootCategoryPath.size()).split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+            const QString wanted = childCategoryPath(parentPath, name);
+            auto found = known.constFind(key(wanted));
+            if (found == known.cend()) {
+                const NextCode next = NextCategoryCode(dm, parentCode, kind, NewCategory::Child);
+                if (next.status != NextCode::Ok) {
+                    result.error = next.status == NextCode::Full
+                        ? QStringLiteral("类别“%1”下已有999个子类别，无法加入“%2”，导入失败！").arg(parentPath, name)
+                        : failed;
+                    return result;
+                }
+                if (!insertCategory(dm, kind, next.code, name, wanted)) {
+                    result.error = failed;
+                    return result;
+                }
+                result.added << wanted;
+                found = known.insert(key(wanted), {next.code, wanted});
+            }
+            parentCode = found->first;
+            parentPath = found->second;
+        }
+        result.stored.insert(path, parentPath);
+    }
+    result.ok = true;
+    return result;
+}
+
 } // namespace velmora::catalogue

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/DataModule.h"
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -87,5 +88,23 @@ struct CategoryRename
 CategoryRename renameCategoryTo(data::DataModule &dm, CategoryKind kind, const QString &code,
                                 const QString &oldPath, const QString &parentPath, const QString &newName);
 bool deleteCategorySubtree(data::DataModule &dm, CategoryKind kind, const QString &code);
+
+// The category path a text names: its names between backslashes, from the
+// top level down ("\金属材料\钢板", "金属材料\钢板" and "\\金属材料\钢板" all
+// name "\\金属材料\钢板"); empty when it names none.
+QString categoryPathFromText(const QString &text);
+
+// Adds to the kind's tree, inside the caller's write transaction, every
+// category of the given paths (and every category above one) the tree
+// lacks. stored gives for each path the path the tree keeps (an existing
+// category may spell it with other blanks or letter case).
+struct CategoriesAdded
+{
+    bool ok = false;
+    QStringList added;              // paths of the new categories, parents first
+    QHash<QString, QString> stored; // path asked for -> path in the tree
+    QString error;                  // why not, for the user
+};
+CategoriesAdded addMissingCategories(data::DataModule &dm, CategoryKind kind, const QStringList &paths);
 
 } // namespace velmora::catalogue

@@ -37,6 +37,17 @@ qint64 transactionLockKey(const QString &name)
     return qint64(h);
 }
 
+QString lockRowsClause(Engine engine)
+{
+    return engine == Engine::PostgreSQL ? QStringLiteral(" for update nowait") : QString();
+}
+
+bool isRowLockConflict(Engine engine, const QSqlError &error)
+{
+    // lock_not_available
+    return engine == Engine::PostgreSQL && error.nativeErrorCode() == QLatin1String("55P03");
+}
+
 QString caseInsensitiveLike(Engine engine)
 {
     return engine == Engine::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");

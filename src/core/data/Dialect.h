@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace velmora::data {
@@ -21,6 +22,14 @@ QString beginWriteStatement(Engine engine);
 QString transactionLockStatement(Engine engine);
 // A key for transactionLockStatement, the same in every process.
 qint64 transactionLockKey(const QString &name);
+
+// Suffix of a select that holds its rows until the transaction ends and,
+// when another transaction holds one of them, fails at once instead of
+// waiting for it. Empty on SQLite, where the write transaction already holds
+// the only write lock.
+QString lockRowsClause(Engine engine);
+// Whether a statement failed on a row another transaction holds.
+bool isRowLockConflict(Engine engine, const QSqlError &error);
 
 // LIKE that ignores the case of Latin letters on both engines.
 QString caseInsensitiveLike(Engine engine);

@@ -1,9 +1,9 @@
 #include "ExcelImport.h"
 #include "data/Messages.h"
 #include "data/MetaTypes.h"
+#include "data/NumberEntry.h"
 #include "data/Transaction.h"
 #include <QHash>
-#include <QLocale>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlField>
@@ -20,11 +20,13 @@ bool isNumeric(const QSqlField &f)
     return data::isNumericType(f.metaType().id());
 }
 
+// A figure as a bill line takes it: NaN, infinities and absurd magnitudes
+// are no numbers.
 bool parseNumber(const QString &text, double *value)
 {
-    bool ok = false;
-    *value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok;
+    const data::NumberEntry entry = data::readNumberEntry(text, data::NumberKind::Money);
+    *value = entry.value;
+    return entry.ok;
 }
 
 // Field names of the table as the database spells them, by lower case.
@@ -76,6 +78,14 @@ QSet<QString> existingCodes(data::DataModule &dm, const ImportKind &kind, bool *
     return codes;
 }
 
+qsizetype columnOf(const ImportPreview &preview, const QString &field)
+{
+    for (qsizetype i = 0; i < preview.fields.size(); ++i)
+        if (preview.fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 ImportResult checkRows(data::DataModule &dm, const ImportKind &kind, const ImportPreview &preview)
 {
     const QHash<QString, QSqlField> fields = tableFields(dm.db(), kind.table);
@@ -89,10 +99,7 @@ ImportResult checkRows(data::DataModule &dm, const ImportKind &kind, const Impor
     if (!ok)
         return ImportResult{false, QStringLiteral("导入失败，请联系管理人员....."), MsgError, {}, 0,
                             dm.db().lastError().text()};
-    qsizetype codeAt = -1;
-    for (qsizetype i = 0; i < preview.fields.size(); ++i)
-        if (preview.fields.at(i).compare(kind.codeField, Qt::CaseInsensitive) == 0)
-            codeAt = i;
+    const qsizetype codeAt = columnOf(preview, kind.codeField);
     QSet<QString> seen;
     for (int r = 0; r < preview.rows.size(); ++r) {
         const QStringList &row = preview.rows.at(r);
@@ -133,8 +140,10 @@ bool blankRow(const ImportKind &kind, const ImportPreview &preview, const QStrin
 const QList<ImportKind> &importKinds()
 {
     static const QList<ImportKind> kinds = {
-        {1, 106, QStringLiteral("t_goods"), QStringLiteral("F_code"), QStringLiteral("F_name"), QStringLiteral("sample1"), -1},
-        {2, 107, QStringLiteral("Product"), QStringLiteral("F_code"), QStringLiteral("F_name"), QStringLiteral("sample2"), -1},
+        {1, 106, QStringLiteral("t_goods"), QStringLiteral("F_code"), QStringLiteral("F_name"), QStringLiteral("sample1"), -1,
+         catalogue::CategoryKind::Goods},
+        {2, 107, QStringLiteral("Product"), QStringLiteral("F_code"), QStringLiteral("F_name"), QStringLiteral("sample2"), -1,
+         catalogue::CategoryKind::Products},
         {3, 111, QStringLiteral("t_client"), QStringLiteral("F_Code"), QStringLiteral("F_Name"), QStringLiteral("sample3"), 1},
         {4, 112, QStringLiteral("t_client"), QStringLiteral("F_Code"), QStringLiteral("F_Name"), QStringLiteral("sample4"), 0},
     };
@@ -222,6 +231,24 @@ ImportResult writeImport(data::DataModule &dm, const ImportKind &kind, const Imp
     ImportResult checked = checkRows(dm, kind, preview);
     if (!checked.ok)
         return checked;
+    const qsizetype typeAt = kind.categories ? columnOf(preview, QStringLiteral("F_type")) : -1;
+    QStringList paths;
+    QSet<QString> named;
+    for (const QStringList &row : preview.rows) {
+        const QString path = typeAt >= 0 ? catalogue::categoryPathFromText(row.value(typeAt)) : QString();
+        if (!path.isEmpty() && !blankRow(kind, preview, row) && !named.contains(path)) {
+            named.insert(path);
+            paths << path;
+        }
+    }
+    const catalogue::CategoriesAdded categories = paths.isEmpty()
+        ? catalogue::CategoriesAdded{true, {}, {}, {}}
+        : catalogue::addMissingCategories(dm, *kind.categories, paths);
+    if (!categories.ok) {
+        ImportResult r = failed;
+        r.message = categories.error;
+        return r;
+    }
 
     const QHash<QString, QSqlField> fields = tableFields(dm.db(), kind.table);
     QStringList columns;
@@ -245,7 +272,9 @@ ImportResult writeImport(data::DataModule &dm, const ImportKind &kind, const Imp
         for (qsizetype c = 0; c < preview.fields.size(); ++c) {
             const QString text = row.value(c).trimmed();
             double v = 0;
-            if (isNumeric(fields.value(preview.fields.at(c).toLower())))
+            if (c == typeAt)
+                insert.addBindValue(categories.stored.value(catalogue::categoryPathFromText(text), text));
+            else if (isNumeric(fields.value(preview.fields.at(c).toLower())))
                 insert.addBindValue(text.isEmpty() || !parseNumber(text, &v) ? 0.0 : v);
             else
                 insert.addBindValue(text);
@@ -264,7 +293,7 @@ ImportResult writeImport(data::DataModule &dm, const ImportKind &kind, const Imp
         r.detail = tx.lastError();
         return r;
     }
-    return ImportResult{true, QStringLiteral("导入非常成功，请检查资料表核对！"), MsgInfo, {}, written, {}};
+    return ImportResult{true, QStringLiteral("导入非常成功，请检查资料表核对！"), MsgInfo, {}, written, {}, categories.added};
 }
 
 bool cleanUpAfterImport(data::DataModule &dm, const ImportKind &kind)

@@ -1,6 +1,8 @@
 #pragma once
 #include "SpreadsheetReader.h"
+#include "catalogue/CategoryTree.h"
 #include "data/DataModule.h"
+#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,9 @@ struct ImportKind
     QString nameField;
     QString sample;    // base name of the sample workbook beside the program
     int operFlag;      // F_operFlag written on every row; -1: none
+    // The tree the rows' F_type names a category of; none for partners,
+    // whose type is a plain word.
+    std::optional<catalogue::CategoryKind> categories = std::nullopt;
 };
 
 const QList<ImportKind> &importKinds();
@@ -59,6 +64,7 @@ struct ImportResult
     QList<int> badRows; // zero-based preview rows named in message
     int written = 0;
     QString detail;
+    QStringList addedCategories; // category paths the import added to the tree
 };
 
 // Names the rows whose code already exists (in the table or higher up in the
@@ -67,7 +73,10 @@ struct ImportResult
 ImportResult checkImport(data::DataModule &dm, const ImportKind &kind, const ImportPreview &preview);
 
 // Checks again and writes every row in one transaction; nothing is written
-// while any row is at fault. Rows without code and name are left out.
+// while any row is at fault. Rows without code and name are left out. A
+// category the rows name that the tree lacks is added to the tree in the
+// same transaction, and the rows keep the category's path as the tree
+// spells it, so that the tree finds them.
 ImportResult writeImport(data::DataModule &dm, const ImportKind &kind, const ImportPreview &preview);
 
 // Removes rows without code and name from the kind's table, as the wizard

@@ -6,11 +6,13 @@
 #include "bills/PlanBills.h"
 #include "bills/StockLookup.h"
 #include "data/Messages.h"
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QtTest>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 
 using namespace velmora;
 using namespace velmora::bills;
@@ -73,6 +75,53 @@ void addLaunch(data::DataModule &dm, const QString &number, const QString &produ
     QVERIFY(dm.ExecSql("insert into ProductTC (F_JHcode, F_code, F_TCamount, F_WGamount, F_TCflag) "
                        "values (?, ?, ?, ?, ?)",
                        {number, product, launched, done, state}));
+}
+
+// What one workstation met in a race over one bill.
+struct Tally
+{
+    int done = 0;
+    int lost = 0;            // told the bill was changed or deleted meanwhile
+    QStringList unexpected;  // any other refusal
+    void add(const BillResult &r)
+    {
+        if (r.ok)
+            ++done;
+        else if (r.message == kBillChanged || r.message == kBillGone)
+            ++lost;
+        else
+            unexpected << r.message;
+    }
+};
+
+// A workstation that, for the given time, shows the bill of that number and
+// saves an edit of it, or deletes it and enters it again under its number.
+void raceOverBill(const test::TestDb &db, const QString &name, const QString &code, bool deletes, int ms,
+                  Tally *tally)
+{
+    data::DataModule dm(db.openSecond(name));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        const std::optional<BillHeader> shown = loadBill(dm, code);
+        if (deletes) {
+            const BillResult gone = shown ? deleteBill(dm, code) : BillResult{true};
+            tally->add(gone);
+            if (!gone.ok)
+                continue;
+            BillDraft again = draft(kMaterialReceipt, {line("M1", 1), line("M2", 2)});
+            again.code = code;
+            const BillResult saved = saveBill(dm, again);
+            if (!saved.ok || saved.code != code)
+                tally->unexpected << QStringLiteral("entering again: ") + saved.message + saved.code;
+        } else if (shown) {
+            BillDraft edit = draft(kMaterialReceipt, billLines(dm, kMaterialReceipt, code));
+            edit.id = shown->id;
+            for (BillLine &l : edit.lines)
+                l.amount += 1;
+            tally->add(saveBill(dm, edit));
+        }
+    }
 }
 
 struct Launch
@@ -510,6 +559,67 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.message, kBillGone);
         QCOMPARE(count(dm(), "select count(*) from depotD"), 0);
+    }
+
+    // A save and a delete lock the header first: while another workstation
+    // holds it, both give way at once and say why.
+    void headerHeldElsewhereTellsTheLoser()
+    {
+        if (m_db->engine() != data::Engine::PostgreSQL)
+            QSKIP("SQLite has one write lock for the file: a second writer waits its turn");
+        const QString code = save(dm(), draft(kMaterialReceipt, {line("M1", 1)}));
+        PlanDraft plan;
+        plan.code = QStringLiteral("JH-9");
+        const BillResult planSaved = savePlan(dm(), plan);
+        QVERIFY(planSaved.ok);
+
+        QSqlDatabase other = m_db->openSecond("ws2");
+        QVERIFY(other.transaction());
+        QSqlQuery hold(other);
+        QVERIFY(data::DataModule::run(hold, "select F_ID from depotM where F_Code = ? for update", {code}));
+        QVERIFY(data::DataModule::run(hold, "select F_ID from jhDepotM where F_code = ? for update", {plan.code}));
+
+        BillDraft edit = draft(kMaterialReceipt, billLines(dm(), kMaterialReceipt, code));
+        edit.id = loadBill(dm(), code)->id;
+        edit.lines[0].amount = 5;
+        QCOMPARE(saveBill(dm(), edit).message, kBillChanged);
+        QCOMPARE(deleteBill(dm(), code).message, kBillChanged);
+        PlanDraft planEdit = plan;
+        planEdit.id = planSaved.id;
+        QCOMPARE(savePlan(dm(), planEdit).message, kBillChanged);
+        QCOMPARE(deletePlan(dm(), plan.code).message, kBillChanged);
+        QCOMPARE(billLines(dm(), kMaterialReceipt, code)[0].amount, 1.0);
+
+        QVERIFY(other.rollback());
+        QVERIFY(saveBill(dm(), edit).ok);
+        QVERIFY(deleteBill(dm(), code).ok);
+        QVERIFY(deletePlan(dm(), plan.code).ok);
+    }
+
+    // Two workstations editing and deleting one bill at once: none waits on
+    // the other for ever, and whoever loses is told the bill changed.
+    void editAndDeleteAtOnce()
+    {
+        const QString code = save(dm(), draft(kMaterialReceipt, {line("M1", 1), line("M2", 2)}));
+        Tally editor;
+        Tally deleter;
+        std::thread a(raceOverBill, std::cref(*m_db), QStringLiteral("editor"), code, false, 5000, &editor);
+        std::thread b(raceOverBill, std::cref(*m_db), QStringLiteral("deleter"), code, true, 5000, &deleter);
+        a.join();
+        b.join();
+        qInfo("editor saved %d, lost %d; deleter deleted %d, lost %d", editor.done, editor.lost, deleter.done,
+              deleter.lost);
+        QVERIFY2(editor.unexpected.isEmpty(), qPrintable(editor.unexpected.mid(0, 3).join(u'\n')));
+        QVERIFY2(deleter.unexpected.isEmpty(), qPrintable(deleter.unexpected.mid(0, 3).join(u'\n')));
+        QVERIFY(editor.done > 0);
+        QVERIFY(deleter.done > 0);
+        // Every line belongs to the bill, and the bill's totals are its lines'.
+        QCOMPARE(count(dm(), "select count(*) from depotD d where not exists "
+                             "(select 1 from depotM m where m.F_Code = d.F_Code)"),
+                 0);
+        QCOMPARE(count(dm(), "select count(*) from depotM m where m.F_amount <> "
+                             "(select sum(d.F_Amount) from depotD d where d.F_Code = m.F_Code)"),
+                 0);
     }
 
     void failingTotalsAbortTheSave()

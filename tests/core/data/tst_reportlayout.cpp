@@ -348,10 +348,55 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("not json") << QByteArray("{ nope") << QStringLiteral("报表模板格式错误");
         QTest::newRow("foreign json") << QByteArray("{\"a\":1}") << QStringLiteral("不是报表模板文件");
+        // A template is user data: past a bound it is refused, not grown into.
+        auto withItems = [](const QByteArray &items) {
+            return "{\"format\":\"velmora-report\",\"version\":1,\"bands\":[{\"kind\":\"masterData\",\"items\":["
+                + items + "]}]}";
+        };
+        auto textItem = [](qsizetype length) {
+            return "{\"name\":\"Memo1\",\"text\":\"" + QByteArray(length, 'x') + "\"}";
+        };
+        QTest::newRow("past the size bound")
+            << withItems("{}") + QByteArray(kMaxTemplateBytes, ' ') << QStringLiteral("报表模板超过8 MB，不能使用！");
+        QTest::newRow("one item past the item bound")
+            << withItems(QByteArray("{},").repeated(kMaxTemplateItems) + "{}")
+            << QStringLiteral("报表模板的项目超过5000个，不能使用！");
+        QTest::newRow("200,000 items")
+            << withItems(QByteArray("{},").repeated(199999) + "{}") << QStringLiteral("报表模板的项目超过5000个，不能使用！");
+        QTest::newRow("a text one character past the bound")
+            << withItems(textItem(kMaxTemplateText + 1)) << QStringLiteral("报表模板中“Memo1”的文字超过10000个字符，不能使用！");
+        QTest::newRow("a text of 400 KB")
+            << withItems(textItem(400 * 1024)) << QStringLiteral("报表模板中“Memo1”的文字超过10000个字符，不能使用！");
         QTest::newRow("unknown band")
             << QByteArray("{\"format\":\"velmora-report\",\"version\":1,\"bands\":[{\"kind\":\"sideBar\"}]}")
             << QStringLiteral("未知的区域类型 sideBar");
     }
+    // What could not be loaded is not saved either; a template at the bounds is.
+    void boundsKeptBySave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.json"));
+        ReportTemplate t;
+        ReportBand band;
+        band.items.resize(kMaxTemplateItems);
+        band.items[0].text = QString(kMaxTemplateText, u'x');
+        t.bands << band;
+        QString error;
+        QVERIFY2(t.save(path, &error), qPrintable(error));
+        ReportTemplate back;
+        QVERIFY2(ReportTemplate::load(path, &back, &error), qPrintable(error));
+        QVERIFY(back == t);
+        t.bands[0].items.append(ReportItem{});
+        QVERIFY(!t.save(path, &error));
+        QCOMPARE(error, QStringLiteral("报表模板的项目超过5000个，不能使用！"));
+        t.bands[0].items.removeLast();
+        t.bands[0].items[1].visible = QString(kMaxTemplateText + 1, u'1');
+        QVERIFY(!t.save(path, &error));
+        QVERIFY2(error.contains(QStringLiteral("超过10000个字符")), qPrintable(error));
+        QVERIFY(ReportTemplate::load(path, &back, &error));
+        QVERIFY(back.bands[0].items[1].visible.isEmpty());
+    }
+
     void loadFailures()
     {
         QFETCH(QByteArray, content);

@@ -1,13 +1,18 @@
 #include "SheetFiles.h"
 #include "TestDb.h"
+#include "catalogue/CategoryTree.h"
+#include "data/Filters.h"
 #include "maintenance/ExcelImport.h"
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QtTest>
+#include <sys/resource.h>
 
 using namespace velmora;
 using namespace velmora::maintenance;
+
+Q_DECLARE_METATYPE(velmora::maintenance::ReaderLimits)
 
 namespace {
 int count(QSqlDatabase db, const QString &sql, const QVariantList &binds = {})
@@ -22,6 +27,44 @@ int count(QSqlDatabase db, const QString &sql, const QVariantList &binds = {})
 QString samplePath(const QString &name)
 {
     return test::deliveredSample(name);
+}
+
+QString writtenFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    QFile f(dir.filePath(name));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+    return f.fileName();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray rawXlsx(const test::RawXlsx &book)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    return test::writeRawXlsx(path, book) ? fileBytes(path) : QByteArray();
+}
+
+QByteArray xls(const QList<test::SheetData> &sheets) { return test::xlsWorkbook(sheets); }
+
+QByteArray sharedStrings(const QByteArray &text)
+{
+    return "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" + text + "</t></si></sst>";
+}
+
+// Peak resident memory in MB of this process and of its largest finished child.
+QPair<long, long> peakMemory()
+{
+    rusage self{};
+    rusage children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return {self.ru_maxrss / 1024, children.ru_maxrss / 1024};
 }
 
 ImportPreview previewOf(data::DataModule &dm, const ImportKind &kind, const QString &path)
@@ -48,6 +91,12 @@ private slots:
     void emptySheetImportsNothing();
     void cleanUpRemovesRowsWithoutCodeAndName();
     void mutatedFilesNeverCrashTheReader();
+    void boundsAreNamed_data();
+    void boundsAreNamed();
+    void nonNumbersRefused_data();
+    void nonNumbersRefused();
+    void categoriesJoinTheTree();
+    void fullCategoryLevelWritesNothing();
 };
 
 void TstExcelImport::initTestCase()
@@ -181,11 +230,7 @@ void TstExcelImport::damagedFilesAreRefused()
     QFETCH(QByteArray, content);
     QFETCH(QString, name);
     QTemporaryDir dir;
-    QFile f(dir.filePath(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    f.close();
-    const WorkbookRead r = readWorkbook(f.fileName());
+    const WorkbookRead r = readWorkbook(writtenFile(dir, name, content));
     QVERIFY(!r.ok);
     QCOMPARE(r.message, QStringLiteral("Excel文件已损坏或格式不对，无法读取！"));
 }
@@ -279,6 +324,180 @@ void TstExcelImport::mutatedFilesNeverCrashTheReader()
     }
     qInfo("300 mutated workbooks: %d read, %d refused, %lld ms", read, refused, static_cast<long long>(timer.elapsed()));
     QVERIFY(refused > 0);
+}
+
+void TstExcelImport::boundsAreNamed_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<ReaderLimits>("limits");
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<QString>("message");
+    const ReaderLimits standard;
+    const QByteArray oneCell = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+
+    QTest::newRow("xlsx: a cell on row 1,000,000")
+        << rawXlsx({{test::sheetPart(R"(<row r="1000000"><c r="A1000000"><v>1</v></c></row>)")}, {}, {}}) << "row.xlsx"
+        << standard << int(ReadBound::Rows) << QStringLiteral("Excel工作表超过65536行，无法读取！");
+    QTest::newRow("xlsx: a cell in column 257")
+        << rawXlsx({{test::sheetPart(R"(<row r="1"><c r="IW1"><v>1</v></c></row>)")}, {}, {}}) << "column.xlsx"
+        << standard << int(ReadBound::Columns) << QStringLiteral("Excel工作表超过256列，无法读取！");
+    QTest::newRow("xlsx: a cell of 40,000 characters")
+        << rawXlsx({{test::sheetPart(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)")}, {},
+                    sharedStrings(QByteArray(40000, 'x'))})
+        << "long.xlsx" << standard << int(ReadBound::CellLength)
+        << QStringLiteral("Excel单元格的内容超过32767个字符，无法读取！");
+    QByteArray attributes;
+    for (int i = 0; i < 5000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("xlsx: a cell with 5,000 attributes")
+        << rawXlsx({{test::sheetPart(R"(<row r="1"><c r="A1")" + attributes + "><v>1</v></c></row>")}, {}, {}})
+        << "attributes.xlsx" << standard << int(ReadBound::CellLength)
+        << QStringLiteral("Excel单元格的内容超过32767个字符，无法读取！");
+    QTest::newRow("xlsx: 40 sheets on one part of 2 MB")
+        << rawXlsx({{test::sheetPart(oneCell + QByteArray(2 * 1024 * 1024, ' '))}, QList<int>(40, 0), {}})
+        << "sheets.xlsx" << standard << int(ReadBound::Size) << QStringLiteral("Excel文件的数据超过64 MB，无法读取！");
+    QTest::newRow("xlsx: 3,000 cells on one text of 30,000 characters")
+        << rawXlsx({{test::sheetPart(QByteArray(R"(<row><c t="s"><v>0</v></c></row>)").repeated(3000))}, {},
+                    sharedStrings(QByteArray(30000, 'y'))})
+        << "texts.xlsx" << standard << int(ReadBound::Size) << QStringLiteral("Excel文件的数据超过64 MB，无法读取！");
+    QTest::newRow("xlsx: two cells spanning 60,000 rows and 200 columns")
+        << rawXlsx({{test::sheetPart(oneCell + R"(<row r="60000"><c r="GR60000"><v>1</v></c></row>)")}, {}, {}})
+        << "cells.xlsx" << standard << int(ReadBound::Cells) << QStringLiteral("Excel文件的单元格超过2000000个，无法读取！");
+    ReaderLimits quick;
+    quick.milliseconds = 1;
+    QTest::newRow("xlsx: 60,000 rows past a time limit of 1 ms")
+        << rawXlsx({{test::sheetPart(QByteArray("<row><c><v>1</v></c></row>").repeated(60000))}, {}, {}}) << "slow.xlsx"
+        << quick << int(ReadBound::Time) << QStringLiteral("读取Excel文件超过0.001秒，无法读取！");
+
+    // The .xls reader keeps the same limits; its format allows no more
+    // than them, so smaller ones show it.
+    const test::SheetData sample = test::sampleSheet(1);
+    auto limited = [](auto set) {
+        ReaderLimits l;
+        set(l);
+        return l;
+    };
+    QTest::newRow("xls: rows") << xls({sample}) << "rows.xls" << limited([](ReaderLimits &l) { l.rows = 3; })
+                               << int(ReadBound::Rows) << QStringLiteral("Excel工作表超过3行，无法读取！");
+    QTest::newRow("xls: columns") << xls({sample}) << "columns.xls" << limited([](ReaderLimits &l) { l.columns = 14; })
+                                  << int(ReadBound::Columns) << QStringLiteral("Excel工作表超过14列，无法读取！");
+    QTest::newRow("xls: cell length") << xls({sample}) << "length.xls"
+                                      << limited([](ReaderLimits &l) { l.cellLength = 4; }) << int(ReadBound::CellLength)
+                                      << QStringLiteral("Excel单元格的内容超过4个字符，无法读取！");
+    QTest::newRow("xls: size") << xls({sample}) << "size.xls" << limited([](ReaderLimits &l) { l.bytes = 4096; })
+                               << int(ReadBound::Size) << QStringLiteral("Excel文件的数据超过0 MB，无法读取！");
+    QTest::newRow("xls: cells") << xls({sample}) << "cells.xls" << limited([](ReaderLimits &l) { l.cells = 50; })
+                                << int(ReadBound::Cells) << QStringLiteral("Excel文件的单元格超过50个，无法读取！");
+    QList<QVariantList> many(60000, QVariantList{1.0});
+    QTest::newRow("xls: 60,000 rows past a time limit of 1 ms")
+        << xls({{QStringLiteral("s"), many}}) << "slow.xls" << quick << int(ReadBound::Time)
+        << QStringLiteral("读取Excel文件超过0.001秒，无法读取！");
+}
+
+void TstExcelImport::boundsAreNamed()
+{
+    if (test::TestDb::engineFromEnvironment() != data::Engine::SQLite)
+        QSKIP("the reader touches no database: once is enough");
+    QFETCH(QByteArray, content);
+    QFETCH(QString, name);
+    QFETCH(ReaderLimits, limits);
+    QFETCH(int, bound);
+    QFETCH(QString, message);
+    QVERIFY(!content.isEmpty());
+    QTemporaryDir dir;
+    const QString path = writtenFile(dir, name, content);
+    QElapsedTimer clock;
+    clock.start();
+    const WorkbookRead r = readWorkbook(path, limits);
+    const qint64 took = clock.elapsed();
+    const auto [self, child] = peakMemory();
+    qInfo("%s: %lld bytes, refused after %lld ms; peak memory so far %ld MB here, %ld MB in a reader",
+          QTest::currentDataTag(), static_cast<long long>(content.size()), static_cast<long long>(took), self, child);
+    QVERIFY(!r.ok);
+    QCOMPARE(int(r.bound), bound);
+    QCOMPARE(r.message, message);
+    QVERIFY(r.sheets.isEmpty());
+}
+
+void TstExcelImport::nonNumbersRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *t : {"nan", "NaN", "inf", "-inf", "Infinity", "1e308", "-1e300"})
+        QTest::newRow(t) << QString::fromLatin1(t);
+}
+
+void TstExcelImport::nonNumbersRefused()
+{
+    QFETCH(QString, text);
+    test::TestDb db;
+    const ImportKind &kind = *importKindForAction(106);
+    ImportPreview preview = previewOf(db.dm(), kind, samplePath(QStringLiteral("sample1.xlsx")));
+    const qsizetype column = preview.fields.indexOf(QStringLiteral("F_price1"));
+    QVERIFY(column >= 0);
+    preview.rows[2][column] = text;
+    const ImportResult r = writeImport(db.dm(), kind, preview);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.badRows, QList<int>{2});
+    QVERIFY2(r.message.contains(QStringLiteral("第3行：“参考单价A”不是数字：") + text), qPrintable(r.message));
+    QCOMPARE(count(db.connection(), QStringLiteral("select count(*) from t_goods")), 0);
+    QCOMPARE(count(db.connection(), QStringLiteral("select count(*) from t_treecode")), 0);
+}
+
+void TstExcelImport::categoriesJoinTheTree()
+{
+    test::TestDb db;
+    data::DataModule &dm = db.dm();
+    // One category the tree has already, spelt with other blanks.
+    QVERIFY(catalogue::insertCategory(dm, catalogue::CategoryKind::Goods, QStringLiteral("001"), QStringLiteral("辅料"),
+                                      QStringLiteral("\\\\辅料 ")));
+    const ImportKind &kind = *importKindForAction(106);
+    ImportPreview preview = previewOf(dm, kind, samplePath(QStringLiteral("sample1.xls")));
+    const qsizetype type = preview.fields.indexOf(QStringLiteral("F_type"));
+    QVERIFY(type >= 0);
+    QCOMPARE(preview.rows[0][type], QStringLiteral("\\金属材料"));
+    preview.rows[1][type] = QStringLiteral("金属材料\\管材");
+    const ImportResult r = writeImport(dm, kind, preview);
+    QVERIFY2(r.ok, qPrintable(r.message + r.detail));
+    QCOMPARE(r.addedCategories, (QStringList{QStringLiteral("\\\\金属材料"), QStringLiteral("\\\\金属材料\\管材")}));
+
+    const catalogue::CategoryNode tree = catalogue::FillCategoryTree(dm, QStringLiteral("全部"), catalogue::CategoryKind::Goods);
+    QCOMPARE(tree.children.size(), size_t(2));
+    QCOMPARE(tree.children[0].name, QStringLiteral("辅料"));
+    QCOMPARE(tree.children[1].name, QStringLiteral("金属材料"));
+    QCOMPARE(tree.children[1].code, QStringLiteral("002"));
+    QCOMPARE(tree.children[1].children.size(), size_t(1));
+    QCOMPARE(tree.children[1].children[0].code, QStringLiteral("002001"));
+    QCOMPARE(tree.children[1].children[0].path, QStringLiteral("\\\\金属材料\\管材"));
+
+    // Each category of the tree finds its items, sub-categories included.
+    auto filed = [&](const QString &path) {
+        const data::SqlCondition c = data::categoryCondition(dm.engine(), QStringLiteral("F_type"), path);
+        return count(db.connection(), QStringLiteral("select count(*) from t_goods where ") + c.sql, c.binds);
+    };
+    QCOMPARE(filed(tree.children[1].path), 2);
+    QCOMPARE(filed(tree.children[1].children[0].path), 1);
+    QCOMPARE(filed(tree.children[0].path), 1);
+
+    // Products go to their own tree.
+    const ImportKind &products = *importKindForAction(107);
+    QVERIFY(writeImport(dm, products, previewOf(dm, products, samplePath(QStringLiteral("sample2.xlsx")))).ok);
+    QCOMPARE(catalogue::FillCategoryTree(dm, QString(), catalogue::CategoryKind::Products).children.size(), size_t(2));
+    QCOMPARE(catalogue::FillCategoryTree(dm, QString(), catalogue::CategoryKind::Goods).children.size(), size_t(2));
+}
+
+void TstExcelImport::fullCategoryLevelWritesNothing()
+{
+    test::TestDb db;
+    data::DataModule &dm = db.dm();
+    QVERIFY(catalogue::insertCategory(dm, catalogue::CategoryKind::Goods, QStringLiteral("999"), QStringLiteral("末"),
+                                      QStringLiteral("\\\\末")));
+    const ImportKind &kind = *importKindForAction(106);
+    const ImportResult r = writeImport(dm, kind, previewOf(dm, kind, samplePath(QStringLiteral("sample1.xlsx"))));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.contains(QStringLiteral("999")), qPrintable(r.message));
+    QCOMPARE(count(db.connection(), QStringLiteral("select count(*) from t_goods")), 0);
+    QCOMPARE(count(db.connection(), QStringLiteral("select count(*) from t_treecode")), 1);
 }
 
 QTEST_GUILESS_MAIN(TstExcelImport)

@@ -311,6 +311,45 @@ QString ReportTemplate::uniqueBandName(BandKind kind) const
     }
 }
 
+namespace {
+QString tooLarge() { return QStringLiteral("报表模板超过%1 MB，不能使用！").arg(kMaxTemplateBytes / (1024 * 1024)); }
+QString tooMany() { return QStringLiteral("报表模板的项目超过%1个，不能使用！").arg(kMaxTemplateItems); }
+QString tooLong(const QString &where)
+{
+    return QStringLiteral("报表模板中“%1”的文字超过%2个字符，不能使用！").arg(where.left(40)).arg(kMaxTemplateText);
+}
+
+// The first text of the list past the length bound, by its place.
+QString longText(const QString &where, std::initializer_list<QString> texts)
+{
+    for (const QString &t : texts)
+        if (t.size() > kMaxTemplateText)
+            return tooLong(where);
+    return {};
+}
+} // namespace
+
+QString ReportTemplate::boundsProblem() const
+{
+    qsizetype items = 0;
+    for (const ReportBand &b : bands)
+        items += b.items.size();
+    if (items > kMaxTemplateItems || bands.size() > kMaxTemplateItems || variables.size() > kMaxTemplateItems)
+        return tooMany();
+    QString problem = longText(name, {name});
+    for (const ReportVariable &v : variables)
+        if (problem.isEmpty())
+            problem = longText(v.name, {v.name, v.category, v.value});
+    for (const ReportBand &b : bands) {
+        if (problem.isEmpty())
+            problem = longText(b.name, {b.name, b.dataSet, b.condition, b.rows, b.linkMaster, b.linkDetail, b.visible});
+        for (const ReportItem &i : b.items)
+            if (problem.isEmpty())
+                problem = longText(i.name, {i.name, i.text, i.visible, i.font.family, i.format.picture});
+    }
+    return problem;
+}
+
 QByteArray ReportTemplate::toJson() const
 {
     QJsonObject root;
@@ -371,6 +410,10 @@ bool ReportTemplate::fromJson(const QByteArray &json, ReportTemplate *out, QStri
 {
     QString dummy;
     QString &err = error ? *error : dummy;
+    if (json.size() > kMaxTemplateBytes) {
+        err = tooLarge();
+        return false;
+    }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (doc.isNull() || !doc.isObject()) {
@@ -386,6 +429,16 @@ bool ReportTemplate::fromJson(const QByteArray &json, ReportTemplate *out, QStri
         err = QStringLiteral("报表模板的版本太新");
         return false;
     }
+    // Counted before anything is built from them.
+    const QJsonArray bandArray = root.value(QStringLiteral("bands")).toArray();
+    const QJsonArray variableArray = root.value(QStringLiteral("variables")).toArray();
+    qsizetype items = 0;
+    for (const QJsonValue &v : bandArray)
+        items += v.toObject().value(QStringLiteral("items")).toArray().size();
+    if (items > kMaxTemplateItems || bandArray.size() > kMaxTemplateItems || variableArray.size() > kMaxTemplateItems) {
+        err = tooMany();
+        return false;
+    }
     ReportTemplate t;
     t.name = root.value(QStringLiteral("name")).toString();
     const QJsonObject p = root.value(QStringLiteral("page")).toObject();
@@ -399,12 +452,12 @@ bool ReportTemplate::fromJson(const QByteArray &json, ReportTemplate *out, QStri
         err = QStringLiteral("报表模板的纸张大小无效");
         return false;
     }
-    for (const QJsonValue &v : root.value(QStringLiteral("variables")).toArray()) {
+    for (const QJsonValue &v : variableArray) {
         const QJsonObject o = v.toObject();
         t.variables.append({o.value(QStringLiteral("name")).toString(), o.value(QStringLiteral("category")).toString(),
                             o.value(QStringLiteral("value")).toString()});
     }
-    for (const QJsonValue &v : root.value(QStringLiteral("bands")).toArray()) {
+    for (const QJsonValue &v : bandArray) {
         const QJsonObject o = v.toObject();
         ReportBand b;
         if (!bandKindFromName(o.value(QStringLiteral("kind")).toString(), &b.kind)) {
@@ -429,6 +482,10 @@ bool ReportTemplate::fromJson(const QByteArray &json, ReportTemplate *out, QStri
         }
         t.bands.append(b);
     }
+    if (const QString problem = t.boundsProblem(); !problem.isEmpty()) {
+        err = problem;
+        return false;
+    }
     t.sortBands();
     *out = t;
     return true;
@@ -436,9 +493,19 @@ bool ReportTemplate::fromJson(const QByteArray &json, ReportTemplate *out, QStri
 
 bool ReportTemplate::save(const QString &path, QString *error) const
 {
+    // What could not be loaded again is not saved.
+    QString problem = boundsProblem();
+    const QByteArray json = problem.isEmpty() ? toJson() : QByteArray();
+    if (problem.isEmpty() && json.size() > kMaxTemplateBytes)
+        problem = tooLarge();
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toJson()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) < 0 || !file.commit()) {
         if (error)
             *error = QStringLiteral("无法保存报表模板 %1").arg(QDir::toNativeSeparators(path));
         return false;
@@ -454,7 +521,12 @@ bool ReportTemplate::load(const QString &path, ReportTemplate *out, QString *err
             *error = QStringLiteral("找不到报表模板 %1").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    return fromJson(file.readAll(), out, error);
+    if (file.size() > kMaxTemplateBytes) {
+        if (error)
+            *error = tooLarge();
+        return false;
+    }
+    return fromJson(file.read(kMaxTemplateBytes + 1), out, error);
 }
 
 namespace {

@@ -126,6 +126,14 @@ struct ReportVariable
     bool operator==(const ReportVariable &) const = default;
 };
 
+// A template is user data: one past these bounds is refused when loaded and
+// cannot be saved. They lie far above the delivered templates (the largest
+// holds 32 KB, 54 items, texts of 215 characters); growing without bound, a
+// template only exhausts memory and time.
+inline constexpr qint64 kMaxTemplateBytes = 8 * 1024 * 1024;
+inline constexpr int kMaxTemplateItems = 5000; // items of all bands, and bands, and variables
+inline constexpr int kMaxTemplateText = 10000; // characters of any one text, expression or name
+
 // Fixed rows per page a band may ask for; more would only exhaust memory.
 inline constexpr int kMaxFixedRows = 500;
 
@@ -157,6 +165,9 @@ public:
     QString uniqueItemName(const QString &prefix) const;
     QString uniqueBandName(BandKind kind) const;
 
+    // Why the template lies past a bound (the message for the user); empty
+    // when it is within them.
+    QString boundsProblem() const;
     QByteArray toJson() const;
     static bool fromJson(const QByteArray &json, ReportTemplate *out, QString *error = nullptr);
     bool save(const QString &path, QString *error = nullptr) const;
