@@ -50,8 +50,9 @@ SqlCondition categoryCondition(Engine engine, const QString &column, const QStri
         return {};
     // With a "\" after it the column starts with the path and a "\" exactly
     // when it is the category or one below it: one test, one fold per row.
+    // Stored paths are trimmed too: older trees hold names with blanks.
     Compared c = compared(engine, column, trimmed + QLatin1Char('\\'));
-    c.column = QStringLiteral("(%1 || '\\')").arg(c.column);
+    c.column = QStringLiteral("(trim(%1) || '\\')").arg(c.column);
     return c.test({}, QStringLiteral("%"));
 }
 

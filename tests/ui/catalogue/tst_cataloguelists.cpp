@@ -647,7 +647,8 @@ void TstCatalogueLists::duplicateClientCodeIsRefused()
     QCOMPARE(w.grid()->currentRow(), 0);
     click(w, "tbNew");
     QCOMPARE(titles, (QStringList{"客户资料 - 新增", "客户资料 - 新增"}));
-    QCOMPARE(messages.texts(), QStringList{"客户编号重复，请重新输入！"});
+    // Giving up on the refused entry asks before the typed form is dropped.
+    QCOMPARE(messages.texts(), (QStringList{"客户编号重复，请重新输入！", "当前记录尚未保存，真的要放弃所做的修改吗？"}));
     QCOMPARE(dm.QueryInteger("select count(*) from t_client where F_Code = ? and F_operFlag = 1", {"001"}), 1);
     QCOMPARE(shownCodes(w), QStringList{"001"});
 }
