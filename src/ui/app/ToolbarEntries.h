@@ -63,9 +63,19 @@ QHash<QString, QAction *> buildToolbar(Window *window, QWidget *host, const QLis
     return actions;
 }
 
-// Drop-downs of the print variants on the "tbPrint" and "tbSet" buttons of
-// host (pmPrint, pmDesign); each entry runs its variant's number.
-void addVariantMenus(QWidget *host, const QStringList &printCaptions, const QStringList &designCaptions,
-                     const std::function<void(int)> &print, const std::function<void(int)> &design);
+// One report of "打印" and "设置": the template with its print and design
+// captions. A window with several gets a menu on both buttons.
+struct ReportVariant
+{
+    QString templateName;
+    QString printCaption;
+    QString designCaption;
+};
+
+// Drop-downs of the variants on the "tbPrint" and "tbSet" buttons of host
+// (pmPrint, pmDesign), each entry running its variant's number; nothing for
+// a single variant.
+void addVariantMenus(QWidget *host, const QList<ReportVariant> &variants, const std::function<void(int)> &print,
+                     const std::function<void(int)> &design);
 
 } // namespace velmora::ui

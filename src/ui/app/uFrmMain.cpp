@@ -53,6 +53,12 @@ bool startFirstOf(const QStringList &programs)
 }
 } // namespace
 
+TFrmMain::~TFrmMain()
+{
+    if (actionHost() == this)
+        setActionHost(nullptr);
+}
+
 TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TFrmMain"));
@@ -66,6 +72,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(m_mdi);
     buildMenus();
     buildStatusBar();
+    setActionHost(this);
     dispFormPos(this, 2);
 
     auto *clock = new QTimer(this);

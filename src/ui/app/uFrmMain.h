@@ -1,4 +1,5 @@
 #pragma once
+#include "ActionHost.h"
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -15,13 +16,15 @@ class TFrmBtnImage;
 
 // The frame: menus of actions whose numbers are permission codes, the
 // desktop, the status bar with its clock, and the child-window rules.
-class TFrmMain : public QMainWindow
+class TFrmMain : public QMainWindow, public ActionHost
 {
     Q_OBJECT
 public:
     explicit TFrmMain(QWidget *parent = nullptr);
+    ~TFrmMain() override;
 
-    QAction *action(int number) const { return m_actions.value(number); }
+    QAction *action(int number) const override { return m_actions.value(number); }
+    QWidget *openForm(const QString &className, int action) override { return OpenForm(className, action); }
     bool menuVisible(const QString &caption) const;
     QMdiArea *mdiArea() const { return m_mdi; }
 

@@ -88,7 +88,7 @@ BillEditorDescription describeStockBill(int flag)
     d.layoutName = k->layoutName;
     d.toolbar = standardBillToolbar();
     for (int i = 0; i < k->templates.size(); ++i)
-        d.reports << BillReport{k->templates.value(i), k->printCaptions.value(i), k->designCaptions.value(i)};
+        d.reports << ReportVariant{k->templates.value(i), k->printCaptions.value(i), k->designCaptions.value(i)};
     d.notFoundMessage = k->notFoundMessage;
     d.zeroQuantityMessage = k->zeroQuantityMessage;
     d.lineDeleteQuestion = k->lineDeleteQuestion;

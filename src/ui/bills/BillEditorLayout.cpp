@@ -185,14 +185,7 @@ QWidget *BillEditorWindow::buildToolbar()
 {
     auto *host = new QWidget(this);
     m_actions = ui::buildToolbar(this, host, m_desc.toolbar);
-    if (m_desc.reports.size() > 1) {
-        QStringList prints, designs;
-        for (const BillReport &r : m_desc.reports) {
-            prints << r.printCaption;
-            designs << r.designCaption;
-        }
-        addVariantMenus(host, prints, designs, [this](int i) { printReport(i); }, [this](int i) { designReport(i); });
-    }
+    addVariantMenus(host, m_desc.reports, [this](int i) { printReport(i); }, [this](int i) { designReport(i); });
     // Esc cancels an edit, otherwise closes.
     auto *esc = new QAction(this);
     esc->setObjectName(QStringLiteral("actEscape"));

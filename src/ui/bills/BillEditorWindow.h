@@ -35,14 +35,6 @@ using BillToolEntry = ToolEntry<BillEditorWindow>;
 // The entries of every stock bill window, in toolbar order.
 QList<BillToolEntry> standardBillToolbar();
 
-// One print variant: the template with its print and design captions.
-struct BillReport
-{
-    QString templateName;
-    QString printCaption;
-    QString designCaption;
-};
-
 // Where the window reads and writes its bills; the stock bills and the plan
 // bills keep them in different tables.
 struct BillStore
@@ -99,7 +91,7 @@ struct BillEditorDescription
     bool dayBeforeLayout = false;   // the day is listed before the layout loads
 
     QList<BillToolEntry> toolbar;
-    QList<BillReport> reports;      // more than one: drop-downs on 打印 and 设置
+    QList<ReportVariant> reports;      // more than one: drop-downs on 打印 and 设置
 
     bool outgoing = false;          // red 数量 cells and the audit's stock question
     bool materials = true;          // lines from t_goods (else Product)

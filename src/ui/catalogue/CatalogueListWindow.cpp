@@ -162,14 +162,7 @@ void CatalogueListWindow::buildToolbar(QWidget *host)
     m_edit = actions.value(QStringLiteral("tbEdit"));
     m_del = actions.value(QStringLiteral("tbDel"));
     m_set = actions.value(QStringLiteral("tbSet"));
-    if (m_desc.reports.size() > 1) {
-        QStringList prints, designs;
-        for (const ListReport &r : m_desc.reports) {
-            prints << r.printCaption;
-            designs << r.designCaption;
-        }
-        addVariantMenus(host, prints, designs, [this](int i) { printList(i); }, [this](int i) { designList(i); });
-    }
+    addVariantMenus(host, m_desc.reports, [this](int i) { printList(i); }, [this](int i) { designList(i); });
 }
 
 QWidget *CatalogueListWindow::buildSearchBar()

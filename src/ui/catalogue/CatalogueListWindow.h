@@ -50,14 +50,6 @@ struct ListSearch
     bool includeStopped = false;
 };
 
-// One report of "打印" and "设置"; a list with several gets a menu on both.
-struct ListReport
-{
-    QString templateName;
-    QString printCaption;
-    QString designCaption;
-};
-
 // Everything a catalogue list differs in; the window itself is shared.
 class CatalogueListWindow;
 
@@ -67,7 +59,7 @@ struct CatalogueListDescription
     QString caption;
     QString layoutName;
     QString exportTitle;
-    QList<ListReport> reports;   // the first is what the buttons themselves do
+    QList<ReportVariant> reports;   // the first is what the buttons themselves do
     QStringList searchFields;
     QList<data::GridColumn> columns; // shown while the layout has no rows
     QString codeField = QStringLiteral("F_code");

@@ -1,27 +1,16 @@
 #include "ProductionLinks.h"
 #include "access/Login.h"
 #include "app/ActionCatalog.h"
-#include "app/uFrmMain.h"
+#include "app/ActionHost.h"
 #include "data/DataModule.h"
 #include <QAction>
-#include <QApplication>
 
 namespace velmora::ui {
 
-namespace {
-TFrmMain *mainFrame()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *main = qobject_cast<TFrmMain *>(w))
-            return main;
-    return nullptr;
-}
-} // namespace
-
 bool actionPermitted(int action)
 {
-    if (TFrmMain *main = mainFrame()) {
-        QAction *a = main->action(action);
+    if (ActionHost *host = actionHost()) {
+        QAction *a = host->action(action);
         return a && a->isVisible();
     }
     data::DataModule *dm = data::dmData();
@@ -31,10 +20,10 @@ bool actionPermitted(int action)
 QWidget *openActionWindow(int action)
 {
     const app::ActionInfo *info = app::findAction(action);
-    TFrmMain *main = mainFrame();
-    if (!info || !main || !actionPermitted(action))
+    ActionHost *host = actionHost();
+    if (!info || !host || !actionPermitted(action))
         return nullptr;
-    return main->OpenForm(info->target, action);
+    return host->openForm(info->target, action);
 }
 
 } // namespace velmora::ui

@@ -59,15 +59,8 @@ ProductionQueryWindow::ProductionQueryWindow(const QueryWindowDescription &descr
     m_actions = ui::buildToolbar(this, toolbarHost, m_desc.toolbar);
     for (QToolButton *b : toolbarHost->findChildren<QToolButton *>())
         b->setMinimumWidth(52);
-    if (m_desc.reports.size() > 1) {
-        QStringList prints, designs;
-        for (const QueryReport &r : m_desc.reports) {
-            prints << r.printCaption;
-            designs << r.designCaption;
-        }
-        addVariantMenus(toolbarHost, prints, designs, [this](int i) { printList(i); },
-                        [this](int i) { designList(i); });
-    }
+    addVariantMenus(toolbarHost, m_desc.reports, [this](int i) { printList(i); },
+                    [this](int i) { designList(i); });
 
     auto *filterHost = new QWidget;
     filterHost->setObjectName(QStringLiteral("pnlFilter"));

@@ -27,13 +27,6 @@ namespace velmora::ui {
 class DataGrid;
 class ProductionQueryWindow;
 
-struct QueryReport
-{
-    QString templateName;
-    QString printCaption;
-    QString designCaption;
-};
-
 // Everything the planning query lists differ in besides their filters.
 struct QueryWindowDescription
 {
@@ -42,7 +35,7 @@ struct QueryWindowDescription
     QString layoutName;
     QString exportTitle;
     QList<data::GridColumn> columns;
-    QList<QueryReport> reports;  // the first is what the buttons themselves do
+    QList<ReportVariant> reports;  // the first is what the buttons themselves do
     QList<ToolEntry<ProductionQueryWindow>> toolbar;
     bool hideDesignWithoutRight = false;
     QString periodTitle;         // word put into the printed period caption

@@ -58,7 +58,12 @@ QList<ToolEntry<W>> toolbarOf(const StatisticsWindowSpec &s)
 StatisticsWindowSpec catalogueWindow(const QString &className)
 {
     StatisticsWindowSpec s;
-    s.description = *statistics::findStatistic(className);
+    const statistics::StatisticsDescription *found = statistics::findStatistic(className);
+    // The window table names only catalogued statistics; anything else is a
+    // programming error, stopped here rather than read through a null.
+    if (!found)
+        qFatal("no statistic is described for window class %s", qPrintable(className));
+    s.description = *found;
     if (s.description.family == statistics::Family::BillQuery)
         s.activate = [](StatisticsWindow &w, int row) { openBillOfRow(*w.rows(), row, QStringLiteral("F_flag")); };
     return s;
