@@ -1,9 +1,9 @@
 #include "AutoBackup.h"
 #include "data/IniFile.h"
+#include "data/ScopedConnection.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
-#include <QUuid>
 #include <memory>
 
 namespace velmora::maintenance {
@@ -54,19 +54,14 @@ void startBackupInBackground(QSqlDatabase db, const QString &file, QObject *cont
     auto result = std::make_shared<BackupResult>();
     const QString source = db.connectionName();
     QThread *worker = QThread::create([source, file, result] {
-        const QString name = QStringLiteral("velmora-autobackup-") + QUuid::createUuid().toString(QUuid::Id128);
-        {
-            QSqlDatabase own = QSqlDatabase::cloneDatabase(source, name);
-            if (own.open()) {
-                *result = backupDatabaseTo(own, file);
-            } else {
-                result->message = QStringLiteral("数据备份失败！");
-                result->kind = MsgError;
-                result->detail = own.lastError().text();
-            }
-            own.close();
+        data::ScopedConnection own(data::ConnectionName{source}, QStringLiteral("velmora-autobackup-"));
+        if (own.db().open()) {
+            *result = backupDatabaseTo(own.db(), file);
+        } else {
+            result->message = QStringLiteral("数据备份失败！");
+            result->kind = MsgError;
+            result->detail = own.db().lastError().text();
         }
-        QSqlDatabase::removeDatabase(name);
     });
     QObject::connect(worker, &QThread::finished, context, [result, done] { done(*result); });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);

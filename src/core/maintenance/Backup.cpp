@@ -130,23 +130,6 @@ QStringList undeliveredColumns(QSqlDatabase db, const data::SchemaScript &schema
     return extra;
 }
 
-ScopedConnection::ScopedConnection(const QString &driver, const QString &prefix)
-    : m_name(uniqueName(prefix)), m_db(QSqlDatabase::addDatabase(driver, m_name))
-{
-}
-
-ScopedConnection::ScopedConnection(const QSqlDatabase &source, const QString &prefix)
-    : m_name(uniqueName(prefix)), m_db(QSqlDatabase::cloneDatabase(source, m_name))
-{
-}
-
-ScopedConnection::~ScopedConnection()
-{
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
-}
-
 } // namespace backup
 
 using namespace backup;

@@ -2,6 +2,7 @@
 // What the engine-specific halves of backup and restore share.
 #include "Backup.h"
 #include "data/SchemaScript.h"
+#include "data/ScopedConnection.h"
 #include <QSqlDatabase>
 #include <QStringList>
 #include <functional>
@@ -54,22 +55,7 @@ QStringList missingColumns(QSqlDatabase db, const data::SchemaScript &schema);
 // program does not deliver (one without a default fails every save).
 QStringList undeliveredColumns(QSqlDatabase db, const data::SchemaScript &schema);
 
-// A connection of its own, removed again when the object goes.
-class ScopedConnection
-{
-public:
-    ScopedConnection(const QString &driver, const QString &prefix);
-    // To the same database as source, not yet open.
-    ScopedConnection(const QSqlDatabase &source, const QString &prefix);
-    ~ScopedConnection();
-    ScopedConnection(const ScopedConnection &) = delete;
-    ScopedConnection &operator=(const ScopedConnection &) = delete;
-    QSqlDatabase &db() { return m_db; }
-
-private:
-    QString m_name;
-    QSqlDatabase m_db;
-};
+using data::ScopedConnection;
 
 BackupResult backupSqlite(QSqlDatabase db, const QString &file);
 BackupResult verifySqlite(QSqlDatabase db, const QString &file);
