@@ -613,6 +613,17 @@ BEGIN
 END
 $$;
 
+-- TRUNCATE fires no row triggers: the journal is rebuilt from what is left.
+CREATE FUNCTION stockBillsTruncated() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    DELETE FROM stockMove;
+    DELETE FROM stockBalance;
+    DELETE FROM stockMonth;
+    PERFORM stockRefresh(F_ID, NULL) FROM depotM WHERE F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5) ORDER BY F_ID;
+    RETURN NULL;
+END
+$$;
+
 -- Nothing commits with the upkeep paused.
 CREATE FUNCTION stockUpkeepResumed() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -647,6 +658,12 @@ EXECUTE FUNCTION stockLineChanged();
 
 CREATE TRIGGER tr_depotd_stock_delete AFTER DELETE ON depotD FOR EACH ROW
 EXECUTE FUNCTION stockLineChanged();
+
+CREATE TRIGGER tr_depotm_stock_truncate AFTER TRUNCATE ON depotM FOR EACH STATEMENT
+EXECUTE FUNCTION stockBillsTruncated();
+
+CREATE TRIGGER tr_depotd_stock_truncate AFTER TRUNCATE ON depotD FOR EACH STATEMENT
+EXECUTE FUNCTION stockBillsTruncated();
 
 CREATE CONSTRAINT TRIGGER tr_stockupkeep_commit AFTER INSERT OR UPDATE ON stockUpkeep DEFERRABLE INITIALLY DEFERRED FOR EACH ROW
 EXECUTE FUNCTION stockUpkeepResumed();
