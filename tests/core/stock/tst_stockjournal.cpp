@@ -210,6 +210,8 @@ private slots:
                            {"update depotM set F_Code = '' where F_Code = 'P1'", {}},
                            {"insert into depotD (F_Code, F_GoodCode, F_Amount) values ('', 'M1', 1)", {}}}
             << -3.0 << 0.0;
+        QTest::newRow("truncated lines") << QList<Step>{{"truncate table depotD", {}}} << 0.0 << 0.0;
+        QTest::newRow("truncated headers") << QList<Step>{{"truncate table depotM", {}}} << 0.0 << 0.0;
         QTest::newRow("all bills cleared")
             << QList<Step>{{"delete from depotM", {}}, {"delete from depotD", {}}} << 0.0 << 0.0;
     }
@@ -217,6 +219,9 @@ private slots:
     void billRowsKeepTheJournal()
     {
         QFETCH(QList<Step>, steps);
+        if (QByteArray(QTest::currentDataTag()).startsWith("truncated")
+            && test::TestDb::engineFromEnvironment() != data::Engine::PostgreSQL)
+            QSKIP("SQLite has no TRUNCATE");
         QFETCH(double, m1);
         QFETCH(double, p1);
         test::TestDb t;
@@ -502,12 +507,21 @@ private slots:
             QVERIFY(!stock::loadWithUpkeepPaused(db, [] { return false; }, &error));
             QCOMPARE(count(db, QStringLiteral("select count(*) from stockUpkeep where F_Paused <> 0")), 0);
         }
-        if (t.engine() == data::Engine::PostgreSQL) {
+        // A pause set by hand: PostgreSQL refuses to commit it; where it
+        // stays, the check names it and the rebuild lifts it.
+        {
             data::Transaction tx(db);
             QVERIFY(exec(db, QStringLiteral("insert into stockUpkeep (F_ID, F_Paused) values (1, 1)")));
-            QVERIFY(!tx.commit());
+            QCOMPARE(tx.commit(), t.engine() != data::Engine::PostgreSQL);
         }
-        QCOMPARE(count(db, QStringLiteral("select count(*) from stockUpkeep where F_Paused <> 0")), 0);
+        if (t.engine() != data::Engine::PostgreSQL) {
+            const stock::StockCheck check = stock::checkStock(db);
+            QVERIFY(check.ok);
+            QCOMPARE(check.differences.size(), 1);
+            QCOMPARE(check.differences.first().what, QStringLiteral("upkeep"));
+            QVERIFY(stock::rebuildStock(db));
+        }
+        verifyClean(db);
     }
 
     // Inside an open transaction the rebuild is the caller's to commit.
