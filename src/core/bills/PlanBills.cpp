@@ -224,7 +224,7 @@ BillResult savePlan(data::DataModule &dm, const PlanDraft &draft, QDate today)
                                 "F_maker, F_Auditer, F_date, F_client, F_Flag) values (?,?,?,?,?,?,?,?,?,?,?)"),
                  binds)) {
             // Another workstation stored the number after the check above.
-            if (catalogue::detail::isUniqueViolation(dm.engine(), q.lastError()))
+            if (data::isUniqueViolation(dm.engine(), q.lastError()))
                 return failure(kPlanNumberTaken, 0, focus);
             return failure(kSaveFailed, 3);
         }

@@ -29,17 +29,6 @@ void appendCategory(ListQuery &q, data::Engine engine, const QString &column, co
     append(q, data::categoryCondition(engine, column, path));
 }
 
-bool isUniqueViolation(data::Engine engine, const QSqlError &error)
-{
-    const QString code = error.nativeErrorCode();
-    if (engine == data::Engine::PostgreSQL)
-        return code == QLatin1String("23505");
-    // SQLITE_CONSTRAINT_UNIQUE (2067), or the primary result code with its text.
-    return code == QLatin1String("2067")
-        || (code == QLatin1String("19") && error.databaseText().contains(QLatin1String("UNIQUE")))
-        || error.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
-}
-
 bool exec(QSqlQuery &q, const QString &sql, const QVariantList &binds)
 {
     return data::DataModule::run(q, sql, binds);
@@ -140,7 +129,7 @@ std::optional<SaveResult> checkRowWrite(QSqlQuery &q, bool ok, data::Engine engi
         return refuse(kSaveFailed, MsgError);
     }
     if (!ok) {
-        const bool duplicate = isUniqueViolation(engine, q.lastError());
+        const bool duplicate = data::isUniqueViolation(engine, q.lastError());
         tx.rollback();
         return duplicate ? refuse(clash.takenMessage, MsgInfo, clash.focus) : refuse(kSaveFailed, MsgError);
     }

@@ -58,9 +58,6 @@ enum class Match { Prefix, Anywhere };
 void appendText(ListQuery &q, data::Engine engine, const QString &column, const QString &text, Match match);
 void appendCategory(ListQuery &q, data::Engine engine, const QString &column, const QString &path);
 
-// A write refused by a unique index (the other workstation won the race).
-bool isUniqueViolation(data::Engine engine, const QSqlError &error);
-
 // Never a null string, which the drivers would bind as NULL.
 inline QString nz(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
 // Text fields are stored without surrounding blanks.

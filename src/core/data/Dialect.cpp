@@ -48,6 +48,17 @@ bool isRowLockConflict(Engine engine, const QSqlError &error)
     return engine == Engine::PostgreSQL && error.nativeErrorCode() == QLatin1String("55P03");
 }
 
+bool isUniqueViolation(Engine engine, const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::PostgreSQL)
+        return code == QLatin1String("23505");
+    // SQLITE_CONSTRAINT_UNIQUE (2067), or the primary result code with its text.
+    return code == QLatin1String("2067")
+        || (code == QLatin1String("19") && error.databaseText().contains(QLatin1String("UNIQUE")))
+        || error.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
+}
+
 QString caseInsensitiveLike(Engine engine)
 {
     return engine == Engine::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");

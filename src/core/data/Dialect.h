@@ -30,6 +30,9 @@ qint64 transactionLockKey(const QString &name);
 QString lockRowsClause(Engine engine);
 // Whether a statement failed on a row another transaction holds.
 bool isRowLockConflict(Engine engine, const QSqlError &error);
+// Whether a write was refused by a unique index (another workstation won
+// the race).
+bool isUniqueViolation(Engine engine, const QSqlError &error);
 
 // LIKE that ignores the case of Latin letters on both engines.
 QString caseInsensitiveLike(Engine engine);
