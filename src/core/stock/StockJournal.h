@@ -2,6 +2,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 namespace velmora::stock {
 
@@ -36,5 +37,19 @@ StockCheck checkStock(QSqlDatabase db);
 // Rebuilds the journal, balances and month sums from the bills in one
 // transaction (the caller's when one is open on db).
 bool rebuildStock(QSqlDatabase db, QString *error = nullptr);
+
+// For bulk loads (a generated history, a large import): runs load inside the
+// transaction open on db with the upkeep of inserted bill rows paused, then
+// resumes it and books every bill the load inserted or gave lines to, set
+// based, before returning. Rows the load updates or deletes are kept by the
+// triggers as always. Returns false (error says why) when no transaction is
+// open, load returned false or the booking failed: the caller rolls back.
+// Nothing commits paused: the upkeep resumes before this returns, and
+// PostgreSQL refuses a commit while it is paused.
+bool loadWithUpkeepPaused(QSqlDatabase db, const std::function<bool()> &load, QString *error = nullptr);
+
+// For copying bills together with journal, balances and months already
+// proven right for them (a restore's swap): the same pause, nothing booked.
+bool copyWithUpkeepPaused(QSqlDatabase db, const std::function<bool()> &copy, QString *error = nullptr);
 
 } // namespace velmora::stock
