@@ -1,7 +1,9 @@
 // A workstation saving bills in a loop is killed (SIGKILL) at random
-// moments; every time, the stored journal and balances must equal the bills,
-// no bill may have landed half, and the database must pass its engine's
-// integrity check. VELMORA_STOCK_SEED replays the moments.
+// moments; every time, check-stock must find the stored journal and
+// balances equal to the bills, no bill may have landed half, and the
+// database must pass its engine's integrity check (on PostgreSQL: take the
+// next workstation). VELMORA_STOCK_SEED replays the moments.
+#include "CommandLine.h"
 #include "StockTesting.h"
 #include "TestDb.h"
 #include <QSqlError>
@@ -49,8 +51,12 @@ void TstStockCrash::killedWhileSavingLeavesJournalEqualToBills()
             QVERIFY(q.exec(QStringLiteral("select count(*) from depotM")) && q.next());
             next.close();
         }
-        const velmora::stock::StockCheck check = velmora::stock::checkStock(db.connection());
-        QVERIFY2(check.clean(), qPrintable(where + describe(check)));
+        QString said;
+        QTextStream out(&said);
+        const int status = cli::runCommandLine(
+            {QStringLiteral("check-stock"), QStringLiteral("--database"), db.dataSource()}, db.scratchDir(), out, out);
+        out.flush();
+        QVERIFY2(status == 0, qPrintable(where + said));
         const QStringList half = halfBills(db.connection());
         QVERIFY2(half.isEmpty(), qPrintable(where + half.join(QStringLiteral("; "))));
     }
