@@ -12,6 +12,7 @@
 #include "maintenance/ExcelImport.h"
 #include "maintenance/SpreadsheetReader.h"
 #include "stocktaking/StockTaking.h"
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -456,7 +457,8 @@ bool Walk::rolledBack(data::DataModule &dm, QString *done, QString *why)
     bills::BillDraft d = someDraft(m_rng, kStockKinds.at(m_rng.bounded(int(kStockKinds.size()))), m_imported);
     d.code = bills::NextSerialCode(dm, d.flag);
     if (!refusedOnly(bills::saveBillWithin(dm, d), why)
-        || !sql(dm, QStringLiteral("update depotD set F_Amount = F_Amount + ?"), {3}, why))
+        || !sql(dm, QStringLiteral("update depotD set F_Amount = F_Amount + ? where F_GoodCode = ?"),
+                {3, someGoodCode()}, why))
         return false;
     if (const auto id = someRow(dm, QStringLiteral("depotM")))
         return sql(dm, QStringLiteral("delete from depotM where F_ID = ?"), {*id}, why);
@@ -579,12 +581,17 @@ void TstStockProperty::randomWalkKeepsJournalEqualToBills()
     Walk walk(db, seed);
     const bool trace = qEnvironmentVariableIsSet("VELMORA_STOCK_TRACE");
     QStringList recent;
+    QElapsedTimer clock;
+    qint64 walking = 0;
+    qint64 checking = 0;
     for (int i = 1; i <= steps; ++i) {
         QString done, why;
+        clock.start();
         const bool ok = walk.step(&done, &why);
+        walking += clock.elapsed();
         recent << QStringLiteral("%1: %2").arg(i).arg(done);
         if (trace)
-            qInfo().noquote() << recent.last();
+            qInfo().noquote() << recent.last() << clock.elapsed() << "ms";
         if (recent.size() > 12)
             recent.removeFirst();
         const auto replay = [&](const QString &what) {
@@ -594,9 +601,12 @@ void TstStockProperty::randomWalkKeepsJournalEqualToBills()
                 .arg(what, recent.join(QStringLiteral("\n  ")));
         };
         QVERIFY2(ok, qPrintable(replay(why)));
+        clock.start();
         const velmora::stock::StockCheck check = velmora::stock::checkStock(walk.someConnection());
+        checking += clock.elapsed();
         QVERIFY2(check.clean(), qPrintable(replay(describe(check))));
     }
+    qInfo("%d steps: %lld ms in the operations, %lld ms in the checks", steps, walking, checking);
 }
 
 QTEST_GUILESS_MAIN(TstStockProperty)
