@@ -254,7 +254,12 @@ StockCheck checkStock(QSqlDatabase db)
     QVariantList monthBinds{kUndatedMonth};
     monthBinds << totalBinds;
 
-    check.ok = collect(db, journal, rowBinds, QStringLiteral("journal"), &check)
+    // A pause left behind (possible only where the engine cannot refuse the
+    // commit) stops the upkeep of every insert after it.
+    const QString paused = QStringLiteral("select 0, '', count(*), 0 from stockUpkeep where F_Paused <> 0 having count(*) > 0");
+
+    check.ok = collect(db, paused, {}, QStringLiteral("upkeep"), &check)
+               && collect(db, journal, rowBinds, QStringLiteral("journal"), &check)
                && collect(db, totals(QStringLiteral("stockBalance"), QStringLiteral("0"), QStringLiteral("0")),
                           totalBinds, QStringLiteral("balance"), &check)
                && collect(db,
@@ -272,7 +277,7 @@ bool rebuildStock(QSqlDatabase db, QString *error)
         db,
         [&](QString *err) {
             QSqlQuery q(db);
-            for (const char *table : {"stockMove", "stockBalance", "stockMonth"}) {
+            for (const char *table : {"stockMove", "stockBalance", "stockMonth", "stockUpkeep"}) {
                 if (!q.exec(QStringLiteral("delete from %1").arg(QLatin1String(table))))
                     return fail(q, err);
             }

@@ -16,7 +16,8 @@ struct StockDifference
 {
     int stockClass = 0;
     QString code;
-    QString what;              // "journal", "balance" or "month"
+    QString what;              // "journal", "balance", "month", or "upkeep" (class 0, no code:
+                               // the upkeep was left paused; storedAmount counts the paused rows)
     double storedAmount = 0;   // quantity as stored
     double billsAmount = 0;    // quantity as the bills give it
 };
@@ -35,7 +36,8 @@ struct StockCheck
 StockCheck checkStock(QSqlDatabase db);
 
 // Rebuilds the journal, balances and month sums from the bills in one
-// transaction (the caller's when one is open on db).
+// transaction (the caller's when one is open on db); a pause of the upkeep
+// left behind is lifted.
 bool rebuildStock(QSqlDatabase db, QString *error = nullptr);
 
 // For bulk loads (a generated history, a large import): runs load inside the

@@ -502,12 +502,21 @@ private slots:
             QVERIFY(!stock::loadWithUpkeepPaused(db, [] { return false; }, &error));
             QCOMPARE(count(db, QStringLiteral("select count(*) from stockUpkeep where F_Paused <> 0")), 0);
         }
-        if (t.engine() == data::Engine::PostgreSQL) {
+        // A pause set by hand: PostgreSQL refuses to commit it; where it
+        // stays, the check names it and the rebuild lifts it.
+        {
             data::Transaction tx(db);
             QVERIFY(exec(db, QStringLiteral("insert into stockUpkeep (F_ID, F_Paused) values (1, 1)")));
-            QVERIFY(!tx.commit());
+            QCOMPARE(tx.commit(), t.engine() != data::Engine::PostgreSQL);
         }
-        QCOMPARE(count(db, QStringLiteral("select count(*) from stockUpkeep where F_Paused <> 0")), 0);
+        if (t.engine() != data::Engine::PostgreSQL) {
+            const stock::StockCheck check = stock::checkStock(db);
+            QVERIFY(check.ok);
+            QCOMPARE(check.differences.size(), 1);
+            QCOMPARE(check.differences.first().what, QStringLiteral("upkeep"));
+            QVERIFY(stock::rebuildStock(db));
+        }
+        verifyClean(db);
     }
 
     // Inside an open transaction the rebuild is the caller's to commit.
