@@ -35,6 +35,10 @@ QString stockCheckWarning(const stock::StockCheck &check)
                  .arg(check.differences.size());
     for (int i = 0; i < check.differences.size() && i < kShownItems; ++i) {
         const stock::StockDifference &d = check.differences.at(i);
+        if (d.what == QLatin1String("upkeep")) {
+            lines << QStringLiteral("库存流水的维护处于暂停状态，此后的单据变动未记入库存流水。");
+            continue;
+        }
         lines << QStringLiteral("%1 %2 %3：记录 %4，单据 %5")
                      .arg(classCaption(d.stockClass), d.code, whatCaption(d.what),
                           data::plainFigure(d.storedAmount, {}), data::plainFigure(d.billsAmount, {}));

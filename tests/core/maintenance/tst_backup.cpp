@@ -474,14 +474,20 @@ void TstBackup::compactionReportsStockThatDiffersFromTheBills()
     QVERIFY2(agreed.ok, qPrintable(agreed.detail));
     QCOMPARE(agreed.stockWarning, QString());
 
-    // An edit of the balance itself: no bill changed, so nothing upkeeps it.
+    // An edit of the balance itself: no bill changed, so nothing upkeeps
+    // it; and an upkeep a bulk load left paused (PostgreSQL refuses to
+    // commit that).
     QVERIFY(dm.ExecSql(QStringLiteral("update stockBalance set F_Amount = F_Amount + ? where F_GoodCode = ?"),
                        {2, QStringLiteral("M1")}));
+    const bool paused = db.engine() == data::Engine::SQLite;
+    if (paused)
+        QVERIFY(dm.ExecSql(QStringLiteral("insert into stockUpkeep (F_ID, F_Paused) values (?, ?)"), {1, 1}));
     const BackupResult differs = compactDatabase(db.connection());
     QVERIFY2(differs.ok, qPrintable(differs.detail));
     QCOMPARE(differs.message, QStringLiteral("压缩数据库成功！"));
-    QVERIFY2(differs.stockWarning.contains(QStringLiteral("原材料 M1 结存：记录 7，单据 5")),
+    QVERIFY2(differs.stockWarning.contains(QStringLiteral("\n原材料 M1 结存：记录 7，单据 5")),
              qPrintable(differs.stockWarning));
+    QCOMPARE(differs.stockWarning.contains(QStringLiteral("\n库存流水的维护处于暂停状态")), paused);
     QVERIFY(differs.stockWarning.contains(QStringLiteral("rebuild-stock")));
 }
 
