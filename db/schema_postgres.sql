@@ -540,10 +540,14 @@ WHERE m.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5) AND (m.F_Flag IN (3, -3, 5, -5) O
 GROUP BY m.F_ID, coalesce(d.F_GoodCode, '');
 
 -- Recomputes a bill's journal rows of an item (every item when item is NULL)
--- and moves balances and months by the difference, locking balance rows in
--- key order so that two writers never wait on each other crosswise.
+-- and moves balances and months by the difference. Writers of stock take
+-- turns from their first stock change to their commit (as on SQLite), so
+-- two bills changing the same items line by line in different orders wait
+-- for each other instead of deadlocking; within one call balance rows are
+-- locked in key order.
 CREATE FUNCTION stockRefresh(bill integer, item text) RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
+    PERFORM pg_advisory_xact_lock(1448037453, 1);
     INSERT INTO stockBalance AS b (F_Class, F_GoodCode, F_Amount, F_TotalPrice)
     SELECT F_Class, F_GoodCode, -coalesce(F_Amount, 0), -coalesce(F_TotalPrice, 0) FROM stockMove
     WHERE F_BillID = bill AND (item IS NULL OR F_GoodCode = item) ORDER BY F_Class, F_GoodCode
@@ -613,6 +617,17 @@ BEGIN
 END
 $$;
 
+-- TRUNCATE fires no row triggers: the journal is rebuilt from what is left.
+CREATE FUNCTION stockBillsTruncated() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    DELETE FROM stockMove;
+    DELETE FROM stockBalance;
+    DELETE FROM stockMonth;
+    PERFORM stockRefresh(F_ID, NULL) FROM depotM WHERE F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5) ORDER BY F_ID;
+    RETURN NULL;
+END
+$$;
+
 -- Nothing commits with the upkeep paused.
 CREATE FUNCTION stockUpkeepResumed() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -647,6 +662,12 @@ EXECUTE FUNCTION stockLineChanged();
 
 CREATE TRIGGER tr_depotd_stock_delete AFTER DELETE ON depotD FOR EACH ROW
 EXECUTE FUNCTION stockLineChanged();
+
+CREATE TRIGGER tr_depotm_stock_truncate AFTER TRUNCATE ON depotM FOR EACH STATEMENT
+EXECUTE FUNCTION stockBillsTruncated();
+
+CREATE TRIGGER tr_depotd_stock_truncate AFTER TRUNCATE ON depotD FOR EACH STATEMENT
+EXECUTE FUNCTION stockBillsTruncated();
 
 CREATE CONSTRAINT TRIGGER tr_stockupkeep_commit AFTER INSERT OR UPDATE ON stockUpkeep DEFERRABLE INITIALLY DEFERRED FOR EACH ROW
 EXECUTE FUNCTION stockUpkeepResumed();

@@ -210,6 +210,8 @@ private slots:
                            {"update depotM set F_Code = '' where F_Code = 'P1'", {}},
                            {"insert into depotD (F_Code, F_GoodCode, F_Amount) values ('', 'M1', 1)", {}}}
             << -3.0 << 0.0;
+        QTest::newRow("truncated lines") << QList<Step>{{"truncate table depotD", {}}} << 0.0 << 0.0;
+        QTest::newRow("truncated headers") << QList<Step>{{"truncate table depotM", {}}} << 0.0 << 0.0;
         QTest::newRow("all bills cleared")
             << QList<Step>{{"delete from depotM", {}}, {"delete from depotD", {}}} << 0.0 << 0.0;
     }
@@ -217,6 +219,9 @@ private slots:
     void billRowsKeepTheJournal()
     {
         QFETCH(QList<Step>, steps);
+        if (QByteArray(QTest::currentDataTag()).startsWith("truncated")
+            && test::TestDb::engineFromEnvironment() != data::Engine::PostgreSQL)
+            QSKIP("SQLite has no TRUNCATE");
         QFETCH(double, m1);
         QFETCH(double, p1);
         test::TestDb t;
