@@ -68,6 +68,7 @@ private:
     bool deleteRows(data::DataModule &dm, QString *done, QString *why);
     bool bulk(data::DataModule &dm, QString *done, QString *why);
     bool rolledBack(data::DataModule &dm, QString *done, QString *why);
+    bool wipe(data::DataModule &dm, QString *done, QString *why);
     bool count(data::DataModule &dm, QString *done, QString *why);
     bool clear(data::DataModule &dm, QString *done, QString *why);
     bool import(data::DataModule &dm, QString *done, QString *why);
@@ -88,7 +89,7 @@ bool Walk::step(QString *done, QString *why)
         {18, &Walk::saveNew},   {16, &Walk::editLines},    {7, &Walk::moveDay},      {6, &Walk::deleteOne},
         {5, &Walk::insertHeader}, {7, &Walk::insertLine},  {7, &Walk::updateHeader}, {9, &Walk::updateLine},
         {6, &Walk::deleteRows}, {3, &Walk::bulk},          {2, &Walk::rolledBack},   {1, &Walk::count},
-        {1, &Walk::clear},      {1, &Walk::import},
+        {1, &Walk::clear},      {1, &Walk::import},        {1, &Walk::wipe},
     };
     int total = 0;
     for (const Weighted &w : operations)
@@ -443,6 +444,23 @@ bool Walk::bulk(data::DataModule &dm, QString *done, QString *why)
         return sql(dm, QStringLiteral("update depotD set F_GoodCode = ? where F_GoodCode = ?"), {someGoodCode(), good},
                    why);
     }
+}
+
+// Every header or every line at once: TRUNCATE on PostgreSQL, a DELETE
+// without a condition on SQLite (which may not take its shortcut past the
+// triggers).
+bool Walk::wipe(data::DataModule &dm, QString *done, QString *why)
+{
+    const QString table = m_rng.bounded(2) ? QStringLiteral("depotM") : QStringLiteral("depotD");
+    const QString statement = m_db.engine() == data::Engine::PostgreSQL ? QStringLiteral("truncate table %1")
+                                                                        : QStringLiteral("delete from %1");
+    *done = QStringLiteral("sql wipe ") + table;
+    // Not prepared: PostgreSQL prepares no TRUNCATE.
+    QSqlQuery q(dm.db());
+    if (q.exec(statement.arg(table)))
+        return true;
+    *why = statement.arg(table) + QStringLiteral(": ") + q.lastError().text();
+    return false;
 }
 
 // Changes made and rolled back leave no trace.
