@@ -545,7 +545,10 @@ GROUP BY m.F_ID, coalesce(d.F_GoodCode, '');
 -- two bills changing the same items line by line in different orders wait
 -- for each other instead of deadlocking; within one call balance rows are
 -- locked in key order.
-CREATE FUNCTION stockRefresh(bill integer, item text) RETURNS void LANGUAGE plpgsql AS $$
+-- Its statements are planned once per session: planning them for every
+-- call cost more than running them.
+CREATE FUNCTION stockRefresh(bill integer, item text) RETURNS void LANGUAGE plpgsql
+SET plan_cache_mode = force_generic_plan AS $$
 BEGIN
     PERFORM pg_advisory_xact_lock(1448037453, 1);
     INSERT INTO stockBalance AS b (F_Class, F_GoodCode, F_Amount, F_TotalPrice)
@@ -577,8 +580,10 @@ BEGIN
 END
 $$;
 
-CREATE FUNCTION stockUpkeepPaused() RETURNS boolean LANGUAGE sql STABLE AS $$
-    SELECT EXISTS (SELECT 1 FROM stockUpkeep WHERE F_Paused <> 0)
+CREATE FUNCTION stockUpkeepPaused() RETURNS boolean LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN EXISTS (SELECT 1 FROM stockUpkeep WHERE F_Paused <> 0);
+END
 $$;
 
 CREATE FUNCTION stockBillChanged() RETURNS trigger LANGUAGE plpgsql AS $$
@@ -600,18 +605,22 @@ END
 $$;
 
 CREATE FUNCTION stockLineChanged() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    bill integer;
 BEGIN
     IF TG_OP = 'INSERT' AND stockUpkeepPaused() THEN
         RETURN NULL;
     END IF;
     IF TG_OP <> 'INSERT' THEN
-        PERFORM stockRefresh(m.F_ID, coalesce(OLD.F_GoodCode, '')) FROM depotM m
-        WHERE m.F_Code = OLD.F_Code AND m.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5);
+        FOR bill IN SELECT m.F_ID FROM depotM m WHERE m.F_Code = OLD.F_Code AND m.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5) LOOP
+            PERFORM stockRefresh(bill, coalesce(OLD.F_GoodCode, ''));
+        END LOOP;
     END IF;
     IF TG_OP = 'INSERT' OR (TG_OP = 'UPDATE' AND (OLD.F_Code IS DISTINCT FROM NEW.F_Code
             OR coalesce(OLD.F_GoodCode, '') <> coalesce(NEW.F_GoodCode, ''))) THEN
-        PERFORM stockRefresh(m.F_ID, coalesce(NEW.F_GoodCode, '')) FROM depotM m
-        WHERE m.F_Code = NEW.F_Code AND m.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5);
+        FOR bill IN SELECT m.F_ID FROM depotM m WHERE m.F_Code = NEW.F_Code AND m.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5) LOOP
+            PERFORM stockRefresh(bill, coalesce(NEW.F_GoodCode, ''));
+        END LOOP;
     END IF;
     RETURN NULL;
 END
