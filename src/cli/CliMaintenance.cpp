@@ -1,12 +1,16 @@
 #include "CliMaintenance.h"
 #include "CliDatabase.h"
 #include "CommandLine.h"
+#include "CsvWriter.h"
+#include "data/GridColumn.h"
 #include "maintenance/AutoBackup.h"
 #include "maintenance/RestorePassword.h"
 #include "maintenance/Backup.h"
+#include "stock/StockJournal.h"
 #include <QDir>
 #include <QHash>
 #include <QTextStream>
+#include <memory>
 
 namespace velmora::cli {
 
@@ -44,6 +48,25 @@ int report(const maintenance::BackupResult &result, QTextStream &out, QTextStrea
     }
     out << result.message << "\n" << QDir::toNativeSeparators(result.file) << "\n";
     return Ok;
+}
+
+// The database of a command that takes --database only; nullptr after
+// writing why (status in *status).
+std::unique_ptr<CliDatabase> openOnly(const QStringList &args, const QString &programDir, QTextStream &err,
+                                      int *status)
+{
+    QHash<QString, QString> options;
+    const QString problem = parseOptions(args, {QStringLiteral("database")}, &options);
+    if (!problem.isEmpty()) {
+        *status = usage(err, problem);
+        return nullptr;
+    }
+    auto database = std::make_unique<CliDatabase>(options.value(QStringLiteral("database")), programDir);
+    if (!database->open(err)) {
+        *status = NoDatabase;
+        return nullptr;
+    }
+    return database;
 }
 
 } // namespace
@@ -87,6 +110,46 @@ int restoreCommand(const QStringList &args, const QString &programDir, QTextStre
         return RunFailed;
     }
     return report(maintenance::restoreDatabase(database.db(), file), out, err);
+}
+
+int checkStockCommand(const QStringList &args, const QString &programDir, QTextStream &out, QTextStream &err)
+{
+    int status = Ok;
+    const std::unique_ptr<CliDatabase> database = openOnly(args, programDir, err, &status);
+    if (!database)
+        return status;
+    const stock::StockCheck check = stock::checkStock(database->db());
+    if (!check.ok) {
+        err << "velmora: 检查库存失败：" << check.error << "\n";
+        return RunFailed;
+    }
+    if (check.differences.isEmpty()) {
+        out << "库存流水和结存与单据相符。\n";
+        return Ok;
+    }
+    out << "class,code,what,stored,bills\n";
+    for (const stock::StockDifference &d : check.differences)
+        out << d.stockClass << ',' << csvField(csvCell(d.code, false)) << ',' << csvField(d.what) << ','
+            << data::plainFigure(d.storedAmount, {}) << ',' << data::plainFigure(d.billsAmount, {}) << "\n";
+    out.flush();
+    err << "velmora: " << check.differences.size()
+        << " 处库存与单据不符，可用 velmora rebuild-stock 按单据重建。\n";
+    return StockDiffers;
+}
+
+int rebuildStockCommand(const QStringList &args, const QString &programDir, QTextStream &out, QTextStream &err)
+{
+    int status = Ok;
+    const std::unique_ptr<CliDatabase> database = openOnly(args, programDir, err, &status);
+    if (!database)
+        return status;
+    QString error;
+    if (!stock::rebuildStock(database->db(), &error)) {
+        err << "velmora: 重建库存失败，库存记录未改动：" << error << "\n";
+        return RunFailed;
+    }
+    out << "库存流水和结存已按单据重建。\n";
+    return Ok;
 }
 
 } // namespace velmora::cli

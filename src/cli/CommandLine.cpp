@@ -51,6 +51,10 @@ const Command kCommands[] = {
      [](Context &c) { return backupCommand(c.args, c.programDir, c.out, c.err); }},
     {"restore", "restore --file 备份文件 --password 恢复密码   用备份文件恢复数据库",
      [](Context &c) { return restoreCommand(c.args, c.programDir, c.out, c.err); }},
+    {"check-stock", "check-stock           按单据核对库存流水和结存，列出不符的货品（有不符时状态为 6）",
+     [](Context &c) { return checkStockCommand(c.args, c.programDir, c.out, c.err); }},
+    {"rebuild-stock", "rebuild-stock         按单据重建库存流水和结存（一个事务）",
+     [](Context &c) { return rebuildStockCommand(c.args, c.programDir, c.out, c.err); }},
     {"list", "list                  列出全部查询和统计（窗口类名、标题）及其选项", listCommand},
     {"help", "help                  显示本说明", helpCommand},
 };

@@ -7,7 +7,8 @@ class QTextStream;
 namespace velmora::cli {
 
 // Exit statuses of the command line.
-enum Status { Ok = 0, Usage = 2, NoDatabase = 3, RunFailed = 4, WriteFailed = 5 };
+// StockDiffers: check-stock found stored stock that its bills do not give.
+enum Status { Ok = 0, Usage = 2, NoDatabase = 3, RunFailed = 4, WriteFailed = 5, StockDiffers = 6 };
 
 // Runs the command line: arguments without the program name, the program's
 // folder (for Config.ini and Qr/), and where text and messages go.

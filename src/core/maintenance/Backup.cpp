@@ -1,5 +1,6 @@
 #include "Backup.h"
 #include "BackupCommon.h"
+#include "StockCheckReport.h"
 #include "Ostrakon.h"
 #include "data/Connection.h"
 #include "data/DatabaseInstaller.h"
@@ -241,17 +242,20 @@ BackupResult compactDatabase(QSqlDatabase db, const QString &password)
         QString error;
         if (!ensureOpen(db) || !exec(db, QStringLiteral("VACUUM ANALYZE"), &error))
             return failure(failed, MsgError, error);
-        return BackupResult{true, db.databaseName(), QStringLiteral("压缩数据库成功！"), MsgInfo, {}};
+    } else {
+        const QString path = db.databaseName();
+        db.close();
+        const bool ok = CompactDatabase(QFile::encodeName(path).constData(), password.toUtf8().constData()) == 1;
+        const bool reopened = db.open();
+        if (reopened)
+            data::tuneConnection(db);
+        if (!ok || !reopened)
+            return failure(failed, MsgError, reopened ? QStringLiteral("file in use or unreadable") : db.lastError().text(),
+                           path);
     }
-    const QString path = db.databaseName();
-    db.close();
-    const bool ok = CompactDatabase(QFile::encodeName(path).constData(), password.toUtf8().constData()) == 1;
-    const bool reopened = db.open();
-    if (reopened)
-        data::tuneConnection(db);
-    if (!ok || !reopened)
-        return failure(failed, MsgError, reopened ? QStringLiteral("file in use or unreadable") : db.lastError().text(), path);
-    return BackupResult{true, path, QStringLiteral("压缩数据库成功！"), MsgInfo, {}};
+    BackupResult done{true, db.databaseName(), QStringLiteral("压缩数据库成功！"), MsgInfo, {}};
+    done.stockWarning = stockCheckWarning(stock::checkStock(db));
+    return done;
 }
 
 namespace {

@@ -15,6 +15,9 @@ struct BackupResult
     int kind = MsgInfo;
     QString detail;  // the engine's or tool's own words, for logs
     bool notWritten = false; // the backup file could not be written where asked
+    // After a compaction: the stock check's warning (see stockCheckWarning),
+    // empty when the stored stock agrees with the bills.
+    QString stockWarning;
 };
 
 // "dp" + yyyymmdd + ".back" in folder.
@@ -58,7 +61,9 @@ BackupResult restoreDatabase(QSqlDatabase db, const QString &file, const QString
 
 // Rewrites the database compactly. SQLite: closes db, compacts the file only
 // when no other program holds it (the file is as it was on failure), reopens
-// db. PostgreSQL: vacuums the database.
+// db. PostgreSQL: vacuums the database. Then checks the stored stock against
+// the bills; a difference comes back in stockWarning, the compaction stays
+// a success.
 BackupResult compactDatabase(QSqlDatabase db, const QString &password = {});
 
 // For scheduled runs without the program: open the database that a

@@ -31,7 +31,10 @@ void compact(TFrmMain *main)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const maintenance::BackupResult r = maintenance::compactDatabase(dm.db(), dm.databasePassword());
     QApplication::restoreOverrideCursor();
-    showMessage(r.message, r.kind);
+    if (r.ok && !r.stockWarning.isEmpty())
+        showMessage(r.message + u'\n' + r.stockWarning, MsgWarning);
+    else
+        showMessage(r.message, r.kind);
 }
 
 void chooseDatabase(TFrmMain *main)

@@ -160,6 +160,8 @@ void TFrmDataBack::backup()
         const maintenance::BackupResult c = maintenance::compactDatabase(dm.db(), dm.databasePassword());
         if (!c.ok)
             showMessage(c.message, c.kind);
+        else if (!c.stockWarning.isEmpty())
+            showMessage(c.stockWarning, MsgWarning);
     }
     showMessage(QStringLiteral("数据备份成功！"), MsgInfo);
 }

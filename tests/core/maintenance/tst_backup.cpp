@@ -131,6 +131,7 @@ private slots:
     void olderSchemaRestoredAndBroughtUpToDate();
     void killedBackupsSweptAndOthersKept();
     void compactionRefusedWhileHeldAndFileKept();
+    void compactionReportsStockThatDiffersFromTheBills();
     void startupBackupRunsBesideTheCaller();
 };
 
@@ -456,6 +457,38 @@ void TstBackup::compactionRefusedWhileHeldAndFileKept()
     QSqlQuery check(db.connection());
     QVERIFY(check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next());
     QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+}
+
+// The compaction checks the stored stock afterwards; a difference is
+// reported beside the success, never as a failure.
+void TstBackup::compactionReportsStockThatDiffersFromTheBills()
+{
+    test::TestDb db;
+    data::DataModule &dm = db.dm();
+    QVERIFY(dm.ExecSql(QStringLiteral("insert into depotM (F_Code, F_Flag, F_OperFlag, F_MakeDate) values (?, ?, ?, ?)"),
+                       {QStringLiteral("CJD1"), 1, 1, QDate(2026, 3, 2)}));
+    QVERIFY(dm.ExecSql(QStringLiteral("insert into depotD (F_Code, F_GoodCode, F_Amount, F_TotalPrice, F_flag) "
+                                      "values (?, ?, ?, ?, ?)"),
+                       {QStringLiteral("CJD1"), QStringLiteral("M1"), 5, 10, 0}));
+    const BackupResult agreed = compactDatabase(db.connection());
+    QVERIFY2(agreed.ok, qPrintable(agreed.detail));
+    QCOMPARE(agreed.stockWarning, QString());
+
+    // An edit of the balance itself: no bill changed, so nothing upkeeps
+    // it; and an upkeep a bulk load left paused (PostgreSQL refuses to
+    // commit that).
+    QVERIFY(dm.ExecSql(QStringLiteral("update stockBalance set F_Amount = F_Amount + ? where F_GoodCode = ?"),
+                       {2, QStringLiteral("M1")}));
+    const bool paused = db.engine() == data::Engine::SQLite;
+    if (paused)
+        QVERIFY(dm.ExecSql(QStringLiteral("insert into stockUpkeep (F_ID, F_Paused) values (?, ?)"), {1, 1}));
+    const BackupResult differs = compactDatabase(db.connection());
+    QVERIFY2(differs.ok, qPrintable(differs.detail));
+    QCOMPARE(differs.message, QStringLiteral("压缩数据库成功！"));
+    QVERIFY2(differs.stockWarning.contains(QStringLiteral("\n原材料 M1 结存：记录 7，单据 5")),
+             qPrintable(differs.stockWarning));
+    QCOMPARE(differs.stockWarning.contains(QStringLiteral("\n库存流水的维护处于暂停状态")), paused);
+    QVERIFY(differs.stockWarning.contains(QStringLiteral("rebuild-stock")));
 }
 
 void TstBackup::startupBackupRunsBesideTheCaller()

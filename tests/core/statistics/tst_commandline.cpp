@@ -438,6 +438,41 @@ private slots:
                       QStringLiteral("red")}),
                  2);
     }
+
+    // check-stock names each item whose stored stock its bills do not give,
+    // with a status of its own; rebuild-stock makes them agree again.
+    void stockCheckAndRebuild()
+    {
+        const QString db = m_db->dataSource();
+        const QStringList check{QStringLiteral("check-stock"), QStringLiteral("--database"), db};
+        QCOMPARE(run(check), 0);
+        QCOMPARE(m_out, QStringLiteral("库存流水和结存与单据相符。\n"));
+
+        // An edit of the balance itself: no bill changed, so nothing upkeeps
+        // it; and an upkeep a bulk load left paused (PostgreSQL refuses to
+        // commit that).
+        exec(QStringLiteral("update stockBalance set F_Amount = F_Amount + ? where F_Class = ? and F_GoodCode = ?"),
+             {4, 1, QStringLiteral("M1")});
+        const bool paused = m_db->engine() == data::Engine::SQLite;
+        if (paused)
+            exec(QStringLiteral("insert into stockUpkeep (F_ID, F_Paused) values (?, ?)"), {1, 1});
+        QCOMPARE(run({QStringLiteral("--database"), db, QStringLiteral("check-stock")}), 6);
+        QCOMPARE(m_out, QStringLiteral("class,code,what,stored,bills\n%1M1,balance,6.5,2.5\n")
+                            .arg(paused ? QStringLiteral("0,,upkeep,1,0\n1,") : QStringLiteral("1,")));
+        QVERIFY2(m_err.contains(QStringLiteral("rebuild-stock")), qPrintable(m_err));
+
+        QCOMPARE(run({QStringLiteral("rebuild-stock"), QStringLiteral("--database"), db}), 0);
+        QCOMPARE(run(check), 0);
+        QCOMPARE(m_db->dm().QueryInteger(QStringLiteral("select count(*) from stockUpkeep where F_Paused <> 0")), 0);
+        QCOMPARE(m_db->dm().QueryText(QStringLiteral("select F_Amount from stockBalance where F_GoodCode = ?"),
+                                      {QStringLiteral("M1")}).toDouble(),
+                 2.5);
+
+        QCOMPARE(run({QStringLiteral("check-stock"), QStringLiteral("--colour"), QStringLiteral("red")}), 2);
+        QCOMPARE(run({QStringLiteral("rebuild-stock"), QStringLiteral("--database"),
+                      m_db->scratchDir() + QStringLiteral("/nowhere.db")}),
+                 3);
+    }
 };
 
 QTEST_MAIN(TestCommandLine)

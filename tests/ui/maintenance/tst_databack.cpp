@@ -54,6 +54,7 @@ private slots:
     void cleanup();
     void backupIntoANewFolder();
     void sameDayBackupAsksBeforeOverwriting();
+    void compactionAfterBackupReportsStockThatDiffers();
     void restoreWithWrongThenRightPassword();
     void restorePasswordChangeAsksTheOldOne();
     void settingWriteFailureIsShown();
@@ -119,6 +120,31 @@ void TstDataBack::sameDayBackupAsksBeforeOverwriting()
     QCOMPARE(messages.texts().value(0), question);
     QCOMPARE(messages.texts().last(), QStringLiteral("数据备份成功！"));
     QVERIFY(bytes(file) != first);
+}
+
+// The compaction offered after a backup checks the stored stock; a
+// difference is shown once, as a warning, and the backup still succeeds.
+void TstDataBack::compactionAfterBackupReportsStockThatDiffers()
+{
+    data::DataModule &dm = m_db->dm();
+    QVERIFY(dm.ExecSql(QStringLiteral("insert into depotM (F_Code, F_Flag, F_OperFlag, F_MakeDate) values (?, ?, ?, ?)"),
+                       {QStringLiteral("PJD1"), 3, 1, QDate(2026, 3, 2)}));
+    QVERIFY(dm.ExecSql(QStringLiteral("insert into depotD (F_Code, F_GoodCode, F_Amount, F_TotalPrice, F_flag) "
+                                      "values (?, ?, ?, ?, ?)"),
+                       {QStringLiteral("PJD1"), QStringLiteral("P1"), 4, 40, 0}));
+    // An edit of the balance itself: no bill changed, so nothing upkeeps it.
+    QVERIFY(dm.ExecSql(QStringLiteral("update stockBalance set F_Amount = ? where F_GoodCode = ?"),
+                       {1, QStringLiteral("P1")}));
+    ScopedMessageResponder messages({AnswerOk});
+    TFrmDataBack window;
+    child<QLineEdit>(&window, "edtBackPath")->setText(m_db->scratchDir());
+    click(&window, "btnBackup");
+    QCOMPARE(messages.shown().size(), 3);
+    QCOMPARE(messages.texts().first(), QStringLiteral("是否需要压缩当前数据库！"));
+    QCOMPARE(messages.shown().at(1).kind, int(MsgWarning));
+    QVERIFY2(messages.texts().at(1).contains(QStringLiteral("产成品 P1 结存：记录 1，单据 4")),
+             qPrintable(messages.texts().at(1)));
+    QCOMPARE(messages.texts().last(), QStringLiteral("数据备份成功！"));
 }
 
 void TstDataBack::restoreWithWrongThenRightPassword()
