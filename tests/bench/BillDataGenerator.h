@@ -20,6 +20,22 @@ struct BillDataSpec
     quint32 seed = 20240315;
 };
 
+// The history the benchmarks run on: a million lines over three years, or
+// the count given (argument, else VELMORA_BENCH_LINES). From five million
+// lines on the history spans ten years of a larger catalogue.
+BillDataSpec benchSpec(int argc = 0, char **argv = nullptr);
+
+// Where the generation's time went, in milliseconds (zero when the history
+// came from the cache).
+struct GenerateTimings
+{
+    double loadMillis = 0;      // catalogues, headers and lines inserted
+    double indexMillis = 0;     // bill indexes built over the loaded lines
+    double analyseMillis = 0;   // planner statistics
+    double totalMillis = 0;     // everything, the cache included
+    bool fromCache = false;
+};
+
 struct BillData
 {
     QStringList materialCodes;   // most used first
@@ -31,12 +47,15 @@ struct BillData
     QDate busyDay;               // the day with busyDayReceipts receipts
     int bills = 0;
     int lines = 0;
+    GenerateTimings timings;
 };
 
 // Fills catalogues (t_goods, Product, ProductDetail), launches and bills
 // (depotM, depotD) on an installed, empty database, deterministic for one
 // seed. Statements use bound values and batches; the database is analysed
-// at the end so the planner knows the sizes.
+// at the end so the planner knows the sizes. With VELMORA_BENCH_CACHE set the
+// history is kept for the next run: a SQLite file in that folder, on
+// PostgreSQL a database named for the shape, copied as a template.
 BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec = {});
 
 // The middle of the values (the upper one of an even count); 0 for none.
