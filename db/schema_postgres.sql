@@ -475,3 +475,178 @@ CREATE TABLE pdDepotD (
 CREATE UNIQUE INDEX ux_pddepotm_code ON pdDepotM (F_Code) WHERE F_Code <> '';
 CREATE INDEX ix_pddepotm_state ON pdDepotM (F_Class, F_State);
 CREATE UNIQUE INDEX ux_pddepotd_good ON pdDepotD (F_Code, F_GoodCode);
+
+-- Stock kept as it moves: one journal row per bill header and item (as the
+-- ledgers list them), the balance of every item and per-month sums for the
+-- ledgers' openings. Bills stay the truth: the triggers below keep these
+-- right on every change of depotM/depotD, and stockMoveFromBills is the one
+-- definition of a journal row that the triggers, the check and the rebuild
+-- all read.
+CREATE TABLE stockMove (
+    F_BillID integer NOT NULL,
+    F_BillCode text,
+    F_Class integer NOT NULL,
+    F_GoodCode text NOT NULL,
+    F_Day date,
+    F_Written date,
+    F_Kind integer,
+    F_Amount double precision,
+    F_TotalPrice double precision,
+    F_Lines integer NOT NULL,
+    F_Price double precision
+);
+
+CREATE TABLE stockBalance (
+    F_Class integer NOT NULL,
+    F_GoodCode text NOT NULL,
+    F_Amount double precision NOT NULL DEFAULT 0,
+    F_TotalPrice double precision NOT NULL DEFAULT 0,
+    PRIMARY KEY (F_Class, F_GoodCode)
+);
+
+CREATE TABLE stockMonth (
+    F_Class integer NOT NULL,
+    F_GoodCode text NOT NULL,
+    F_Month date NOT NULL,
+    F_Amount double precision NOT NULL DEFAULT 0,
+    F_TotalPrice double precision NOT NULL DEFAULT 0,
+    PRIMARY KEY (F_Class, F_GoodCode, F_Month)
+);
+
+-- A row with F_Paused <> 0 pauses the upkeep of inserted bill rows inside a
+-- bulk load's transaction, which books the loaded bills before it commits.
+CREATE TABLE stockUpkeep (
+    F_ID integer PRIMARY KEY,
+    F_Paused integer NOT NULL DEFAULT 0
+);
+
+CREATE UNIQUE INDEX ux_stockmove_bill ON stockMove (F_BillID, F_Class, F_GoodCode);
+CREATE INDEX ix_stockmove_ledger ON stockMove (F_Class, F_GoodCode, F_Day NULLS FIRST, F_BillCode) INCLUDE (F_Kind, F_Amount, F_TotalPrice, F_Written, F_Lines, F_Price, F_BillID);
+CREATE INDEX ix_stockmove_code ON stockMove (F_BillCode, F_Class, F_GoodCode);
+CREATE INDEX ix_depotd_code_good ON depotD (F_Code, coalesce(F_GoodCode, ''));
+
+-- Raw-material kinds (1, -1, 2, -2) move their lines but a requisition's
+-- product line (F_flag 1); product kinds (3, -3, 5, -5) move all lines.
+CREATE VIEW stockMoveFromBills AS
+SELECT m.F_ID AS F_BillID, m.F_Code AS F_BillCode,
+    CASE WHEN m.F_Flag IN (1, -1, 2, -2) THEN 1 ELSE 2 END AS F_Class,
+    coalesce(d.F_GoodCode, '') AS F_GoodCode,
+    m.F_MakeDate AS F_Day, m.F_date AS F_Written, m.F_Flag AS F_Kind,
+    m.F_OperFlag * sum(d.F_Amount) AS F_Amount, m.F_OperFlag * sum(d.F_TotalPrice) AS F_TotalPrice,
+    CAST(count(*) AS integer) AS F_Lines,
+    CASE WHEN count(*) = 1 THEN CAST(max(d.F_Price) AS double precision) END AS F_Price
+FROM depotM m JOIN depotD d ON d.F_Code = m.F_Code
+WHERE m.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5) AND (m.F_Flag IN (3, -3, 5, -5) OR coalesce(d.F_flag, 0) <> 1)
+GROUP BY m.F_ID, coalesce(d.F_GoodCode, '');
+
+-- Recomputes a bill's journal rows of an item (every item when item is NULL)
+-- and moves balances and months by the difference, locking balance rows in
+-- key order so that two writers never wait on each other crosswise.
+CREATE FUNCTION stockRefresh(bill integer, item text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    INSERT INTO stockBalance AS b (F_Class, F_GoodCode, F_Amount, F_TotalPrice)
+    SELECT F_Class, F_GoodCode, -coalesce(F_Amount, 0), -coalesce(F_TotalPrice, 0) FROM stockMove
+    WHERE F_BillID = bill AND (item IS NULL OR F_GoodCode = item) ORDER BY F_Class, F_GoodCode
+    ON CONFLICT (F_Class, F_GoodCode) DO UPDATE SET F_Amount = b.F_Amount + excluded.F_Amount, F_TotalPrice = b.F_TotalPrice + excluded.F_TotalPrice;
+    INSERT INTO stockMonth AS s (F_Class, F_GoodCode, F_Month, F_Amount, F_TotalPrice)
+    SELECT F_Class, F_GoodCode, coalesce(CAST(date_trunc('month', F_Day) AS date), DATE '1900-01-01'), -coalesce(F_Amount, 0), -coalesce(F_TotalPrice, 0) FROM stockMove
+    WHERE F_BillID = bill AND (item IS NULL OR F_GoodCode = item) ORDER BY F_Class, F_GoodCode
+    ON CONFLICT (F_Class, F_GoodCode, F_Month) DO UPDATE SET F_Amount = s.F_Amount + excluded.F_Amount, F_TotalPrice = s.F_TotalPrice + excluded.F_TotalPrice;
+    DELETE FROM stockMove WHERE F_BillID = bill AND (item IS NULL OR F_GoodCode = item);
+    IF item IS NULL THEN
+        INSERT INTO stockMove (F_BillID, F_BillCode, F_Class, F_GoodCode, F_Day, F_Written, F_Kind, F_Amount, F_TotalPrice, F_Lines, F_Price)
+        SELECT F_BillID, F_BillCode, F_Class, F_GoodCode, F_Day, F_Written, F_Kind, F_Amount, F_TotalPrice, F_Lines, F_Price FROM stockMoveFromBills
+        WHERE F_BillID = bill;
+    ELSE
+        INSERT INTO stockMove (F_BillID, F_BillCode, F_Class, F_GoodCode, F_Day, F_Written, F_Kind, F_Amount, F_TotalPrice, F_Lines, F_Price)
+        SELECT F_BillID, F_BillCode, F_Class, F_GoodCode, F_Day, F_Written, F_Kind, F_Amount, F_TotalPrice, F_Lines, F_Price FROM stockMoveFromBills
+        WHERE F_BillID = bill AND F_GoodCode = item;
+    END IF;
+    INSERT INTO stockBalance AS b (F_Class, F_GoodCode, F_Amount, F_TotalPrice)
+    SELECT F_Class, F_GoodCode, coalesce(F_Amount, 0), coalesce(F_TotalPrice, 0) FROM stockMove
+    WHERE F_BillID = bill AND (item IS NULL OR F_GoodCode = item) ORDER BY F_Class, F_GoodCode
+    ON CONFLICT (F_Class, F_GoodCode) DO UPDATE SET F_Amount = b.F_Amount + excluded.F_Amount, F_TotalPrice = b.F_TotalPrice + excluded.F_TotalPrice;
+    INSERT INTO stockMonth AS s (F_Class, F_GoodCode, F_Month, F_Amount, F_TotalPrice)
+    SELECT F_Class, F_GoodCode, coalesce(CAST(date_trunc('month', F_Day) AS date), DATE '1900-01-01'), coalesce(F_Amount, 0), coalesce(F_TotalPrice, 0) FROM stockMove
+    WHERE F_BillID = bill AND (item IS NULL OR F_GoodCode = item) ORDER BY F_Class, F_GoodCode
+    ON CONFLICT (F_Class, F_GoodCode, F_Month) DO UPDATE SET F_Amount = s.F_Amount + excluded.F_Amount, F_TotalPrice = s.F_TotalPrice + excluded.F_TotalPrice;
+END
+$$;
+
+CREATE FUNCTION stockUpkeepPaused() RETURNS boolean LANGUAGE sql STABLE AS $$
+    SELECT EXISTS (SELECT 1 FROM stockUpkeep WHERE F_Paused <> 0)
+$$;
+
+CREATE FUNCTION stockBillChanged() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        IF NOT stockUpkeepPaused() THEN
+            PERFORM stockRefresh(NEW.F_ID, NULL);
+        END IF;
+    ELSIF TG_OP = 'DELETE' THEN
+        PERFORM stockRefresh(OLD.F_ID, NULL);
+    ELSE
+        PERFORM stockRefresh(OLD.F_ID, NULL);
+        IF NEW.F_ID <> OLD.F_ID THEN
+            PERFORM stockRefresh(NEW.F_ID, NULL);
+        END IF;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE FUNCTION stockLineChanged() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'INSERT' AND stockUpkeepPaused() THEN
+        RETURN NULL;
+    END IF;
+    IF TG_OP <> 'INSERT' THEN
+        PERFORM stockRefresh(m.F_ID, coalesce(OLD.F_GoodCode, '')) FROM depotM m
+        WHERE m.F_Code = OLD.F_Code AND m.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5);
+    END IF;
+    IF TG_OP = 'INSERT' OR (TG_OP = 'UPDATE' AND (OLD.F_Code IS DISTINCT FROM NEW.F_Code
+            OR coalesce(OLD.F_GoodCode, '') <> coalesce(NEW.F_GoodCode, ''))) THEN
+        PERFORM stockRefresh(m.F_ID, coalesce(NEW.F_GoodCode, '')) FROM depotM m
+        WHERE m.F_Code = NEW.F_Code AND m.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5);
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+-- Nothing commits with the upkeep paused.
+CREATE FUNCTION stockUpkeepResumed() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF stockUpkeepPaused() THEN
+        RAISE EXCEPTION 'stock upkeep is still paused at commit';
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE TRIGGER tr_depotm_stock_insert AFTER INSERT ON depotM FOR EACH ROW
+WHEN (NEW.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5))
+EXECUTE FUNCTION stockBillChanged();
+
+CREATE TRIGGER tr_depotm_stock_update AFTER UPDATE OF F_ID, F_Code, F_Flag, F_OperFlag, F_MakeDate, F_date ON depotM FOR EACH ROW
+WHEN ((OLD.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5) OR NEW.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5))
+    AND (OLD.F_ID IS DISTINCT FROM NEW.F_ID OR OLD.F_Code IS DISTINCT FROM NEW.F_Code OR OLD.F_Flag IS DISTINCT FROM NEW.F_Flag
+        OR OLD.F_OperFlag IS DISTINCT FROM NEW.F_OperFlag OR OLD.F_MakeDate IS DISTINCT FROM NEW.F_MakeDate OR OLD.F_date IS DISTINCT FROM NEW.F_date))
+EXECUTE FUNCTION stockBillChanged();
+
+CREATE TRIGGER tr_depotm_stock_delete AFTER DELETE ON depotM FOR EACH ROW
+WHEN (OLD.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5))
+EXECUTE FUNCTION stockBillChanged();
+
+CREATE TRIGGER tr_depotd_stock_insert AFTER INSERT ON depotD FOR EACH ROW
+EXECUTE FUNCTION stockLineChanged();
+
+CREATE TRIGGER tr_depotd_stock_update AFTER UPDATE OF F_Code, F_GoodCode, F_Amount, F_TotalPrice, F_Price, F_flag ON depotD FOR EACH ROW
+WHEN (OLD.F_Code IS DISTINCT FROM NEW.F_Code OR OLD.F_GoodCode IS DISTINCT FROM NEW.F_GoodCode OR OLD.F_Amount IS DISTINCT FROM NEW.F_Amount
+    OR OLD.F_TotalPrice IS DISTINCT FROM NEW.F_TotalPrice OR OLD.F_Price IS DISTINCT FROM NEW.F_Price OR OLD.F_flag IS DISTINCT FROM NEW.F_flag)
+EXECUTE FUNCTION stockLineChanged();
+
+CREATE TRIGGER tr_depotd_stock_delete AFTER DELETE ON depotD FOR EACH ROW
+EXECUTE FUNCTION stockLineChanged();
+
+CREATE CONSTRAINT TRIGGER tr_stockupkeep_commit AFTER INSERT OR UPDATE ON stockUpkeep DEFERRABLE INITIALLY DEFERRED FOR EACH ROW
+EXECUTE FUNCTION stockUpkeepResumed();

@@ -473,3 +473,142 @@ CREATE TABLE pdDepotD (
 CREATE UNIQUE INDEX ux_pddepotm_code ON pdDepotM (F_Code) WHERE F_Code <> '';
 CREATE INDEX ix_pddepotm_state ON pdDepotM (F_Class, F_State);
 CREATE UNIQUE INDEX ux_pddepotd_good ON pdDepotD (F_Code, F_GoodCode);
+
+-- Stock kept as it moves: one journal row per bill header and item (as the
+-- ledgers list them), the balance of every item and per-month sums for the
+-- ledgers' openings. Bills stay the truth: the triggers below keep these
+-- right on every change of depotM/depotD, and stockMoveFromBills is the one
+-- definition of a journal row that the triggers, the check and the rebuild
+-- all read.
+CREATE TABLE stockMove (
+    F_BillID INTEGER NOT NULL,
+    F_BillCode TEXT,
+    F_Class INTEGER NOT NULL,
+    F_GoodCode TEXT NOT NULL,
+    F_Day DATE,
+    F_Written DATE,
+    F_Kind INTEGER,
+    F_Amount REAL,
+    F_TotalPrice REAL,
+    F_Lines INTEGER NOT NULL,
+    F_Price REAL
+);
+
+CREATE TABLE stockBalance (
+    F_Class INTEGER NOT NULL,
+    F_GoodCode TEXT NOT NULL,
+    F_Amount REAL NOT NULL DEFAULT 0,
+    F_TotalPrice REAL NOT NULL DEFAULT 0,
+    PRIMARY KEY (F_Class, F_GoodCode)
+) WITHOUT ROWID;
+
+CREATE TABLE stockMonth (
+    F_Class INTEGER NOT NULL,
+    F_GoodCode TEXT NOT NULL,
+    F_Month DATE NOT NULL,
+    F_Amount REAL NOT NULL DEFAULT 0,
+    F_TotalPrice REAL NOT NULL DEFAULT 0,
+    PRIMARY KEY (F_Class, F_GoodCode, F_Month)
+) WITHOUT ROWID;
+
+-- A row with F_Paused <> 0 pauses the upkeep of inserted bill rows inside a
+-- bulk load's transaction, which books the loaded bills before it commits.
+CREATE TABLE stockUpkeep (
+    F_ID INTEGER PRIMARY KEY,
+    F_Paused INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE UNIQUE INDEX ux_stockmove_bill ON stockMove (F_BillID, F_Class, F_GoodCode);
+CREATE INDEX ix_stockmove_ledger ON stockMove (F_Class, F_GoodCode, F_Day, F_BillCode, F_Kind, F_Amount, F_TotalPrice, F_Written, F_Lines, F_Price, F_BillID);
+CREATE INDEX ix_stockmove_code ON stockMove (F_BillCode, F_Class, F_GoodCode);
+CREATE INDEX ix_depotd_code_good ON depotD (F_Code, coalesce(F_GoodCode, ''));
+
+-- Raw-material kinds (1, -1, 2, -2) move their lines but a requisition's
+-- product line (F_flag 1); product kinds (3, -3, 5, -5) move all lines.
+CREATE VIEW stockMoveFromBills AS
+SELECT m.F_ID AS F_BillID, m.F_Code AS F_BillCode,
+    CASE WHEN m.F_Flag IN (1, -1, 2, -2) THEN 1 ELSE 2 END AS F_Class,
+    coalesce(d.F_GoodCode, '') AS F_GoodCode,
+    date(m.F_MakeDate) AS F_Day, date(m.F_date) AS F_Written, m.F_Flag AS F_Kind,
+    m.F_OperFlag * sum(d.F_Amount) AS F_Amount, m.F_OperFlag * sum(d.F_TotalPrice) AS F_TotalPrice,
+    count(*) AS F_Lines, CASE WHEN count(*) = 1 THEN max(d.F_Price) END AS F_Price
+FROM depotM m JOIN depotD d ON d.F_Code = m.F_Code
+WHERE m.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5) AND (m.F_Flag IN (3, -3, 5, -5) OR coalesce(d.F_flag, 0) <> 1)
+GROUP BY m.F_ID, coalesce(d.F_GoodCode, '');
+
+-- Called as a procedure: inserting (bill id, item) recomputes that bill's
+-- journal rows of the item (every item when F_GoodCode is NULL) and moves
+-- balances and months by the difference.
+CREATE VIEW stockRefresh AS SELECT 0 AS F_BillID, '' AS F_GoodCode WHERE 0;
+
+CREATE TRIGGER tr_stockrefresh INSTEAD OF INSERT ON stockRefresh
+BEGIN
+    INSERT INTO stockBalance (F_Class, F_GoodCode, F_Amount, F_TotalPrice)
+    SELECT F_Class, F_GoodCode, -coalesce(F_Amount, 0), -coalesce(F_TotalPrice, 0) FROM stockMove
+    WHERE F_BillID = NEW.F_BillID AND (NEW.F_GoodCode IS NULL OR F_GoodCode = NEW.F_GoodCode)
+    ON CONFLICT (F_Class, F_GoodCode) DO UPDATE SET F_Amount = F_Amount + excluded.F_Amount, F_TotalPrice = F_TotalPrice + excluded.F_TotalPrice;
+    INSERT INTO stockMonth (F_Class, F_GoodCode, F_Month, F_Amount, F_TotalPrice)
+    SELECT F_Class, F_GoodCode, coalesce(date(F_Day, 'start of month'), '1900-01-01'), -coalesce(F_Amount, 0), -coalesce(F_TotalPrice, 0) FROM stockMove
+    WHERE F_BillID = NEW.F_BillID AND (NEW.F_GoodCode IS NULL OR F_GoodCode = NEW.F_GoodCode)
+    ON CONFLICT (F_Class, F_GoodCode, F_Month) DO UPDATE SET F_Amount = F_Amount + excluded.F_Amount, F_TotalPrice = F_TotalPrice + excluded.F_TotalPrice;
+    DELETE FROM stockMove WHERE F_BillID = NEW.F_BillID AND (NEW.F_GoodCode IS NULL OR F_GoodCode = NEW.F_GoodCode);
+    INSERT INTO stockMove (F_BillID, F_BillCode, F_Class, F_GoodCode, F_Day, F_Written, F_Kind, F_Amount, F_TotalPrice, F_Lines, F_Price)
+    SELECT F_BillID, F_BillCode, F_Class, F_GoodCode, F_Day, F_Written, F_Kind, F_Amount, F_TotalPrice, F_Lines, F_Price FROM stockMoveFromBills
+    WHERE F_BillID = NEW.F_BillID AND NEW.F_GoodCode IS NULL
+    UNION ALL
+    SELECT F_BillID, F_BillCode, F_Class, F_GoodCode, F_Day, F_Written, F_Kind, F_Amount, F_TotalPrice, F_Lines, F_Price FROM stockMoveFromBills
+    WHERE F_BillID = NEW.F_BillID AND F_GoodCode = NEW.F_GoodCode;
+    INSERT INTO stockBalance (F_Class, F_GoodCode, F_Amount, F_TotalPrice)
+    SELECT F_Class, F_GoodCode, coalesce(F_Amount, 0), coalesce(F_TotalPrice, 0) FROM stockMove
+    WHERE F_BillID = NEW.F_BillID AND (NEW.F_GoodCode IS NULL OR F_GoodCode = NEW.F_GoodCode)
+    ON CONFLICT (F_Class, F_GoodCode) DO UPDATE SET F_Amount = F_Amount + excluded.F_Amount, F_TotalPrice = F_TotalPrice + excluded.F_TotalPrice;
+    INSERT INTO stockMonth (F_Class, F_GoodCode, F_Month, F_Amount, F_TotalPrice)
+    SELECT F_Class, F_GoodCode, coalesce(date(F_Day, 'start of month'), '1900-01-01'), coalesce(F_Amount, 0), coalesce(F_TotalPrice, 0) FROM stockMove
+    WHERE F_BillID = NEW.F_BillID AND (NEW.F_GoodCode IS NULL OR F_GoodCode = NEW.F_GoodCode)
+    ON CONFLICT (F_Class, F_GoodCode, F_Month) DO UPDATE SET F_Amount = F_Amount + excluded.F_Amount, F_TotalPrice = F_TotalPrice + excluded.F_TotalPrice;
+END;
+
+CREATE TRIGGER tr_depotm_stock_insert AFTER INSERT ON depotM
+WHEN NEW.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5) AND NOT EXISTS (SELECT 1 FROM stockUpkeep WHERE F_Paused <> 0)
+BEGIN
+    INSERT INTO stockRefresh (F_BillID, F_GoodCode) VALUES (NEW.F_ID, NULL);
+END;
+
+CREATE TRIGGER tr_depotm_stock_update AFTER UPDATE OF F_ID, F_Code, F_Flag, F_OperFlag, F_MakeDate, F_date ON depotM
+WHEN (OLD.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5) OR NEW.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5))
+    AND (OLD.F_ID IS NOT NEW.F_ID OR OLD.F_Code IS NOT NEW.F_Code OR OLD.F_Flag IS NOT NEW.F_Flag OR OLD.F_OperFlag IS NOT NEW.F_OperFlag
+        OR OLD.F_MakeDate IS NOT NEW.F_MakeDate OR OLD.F_date IS NOT NEW.F_date)
+BEGIN
+    INSERT INTO stockRefresh (F_BillID, F_GoodCode) VALUES (OLD.F_ID, NULL);
+    INSERT INTO stockRefresh (F_BillID, F_GoodCode) SELECT NEW.F_ID, NULL WHERE NEW.F_ID IS NOT OLD.F_ID;
+END;
+
+CREATE TRIGGER tr_depotm_stock_delete AFTER DELETE ON depotM
+WHEN OLD.F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5)
+BEGIN
+    INSERT INTO stockRefresh (F_BillID, F_GoodCode) VALUES (OLD.F_ID, NULL);
+END;
+
+CREATE TRIGGER tr_depotd_stock_insert AFTER INSERT ON depotD
+WHEN NOT EXISTS (SELECT 1 FROM stockUpkeep WHERE F_Paused <> 0)
+BEGIN
+    INSERT INTO stockRefresh (F_BillID, F_GoodCode)
+    SELECT F_ID, coalesce(NEW.F_GoodCode, '') FROM depotM WHERE F_Code = NEW.F_Code AND F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5);
+END;
+
+CREATE TRIGGER tr_depotd_stock_update AFTER UPDATE OF F_Code, F_GoodCode, F_Amount, F_TotalPrice, F_Price, F_flag ON depotD
+WHEN OLD.F_Code IS NOT NEW.F_Code OR OLD.F_GoodCode IS NOT NEW.F_GoodCode OR OLD.F_Amount IS NOT NEW.F_Amount
+    OR OLD.F_TotalPrice IS NOT NEW.F_TotalPrice OR OLD.F_Price IS NOT NEW.F_Price OR OLD.F_flag IS NOT NEW.F_flag
+BEGIN
+    INSERT INTO stockRefresh (F_BillID, F_GoodCode)
+    SELECT F_ID, coalesce(OLD.F_GoodCode, '') FROM depotM WHERE F_Code = OLD.F_Code AND F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5);
+    INSERT INTO stockRefresh (F_BillID, F_GoodCode)
+    SELECT F_ID, coalesce(NEW.F_GoodCode, '') FROM depotM WHERE F_Code = NEW.F_Code AND F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5)
+        AND (OLD.F_Code IS NOT NEW.F_Code OR coalesce(OLD.F_GoodCode, '') <> coalesce(NEW.F_GoodCode, ''));
+END;
+
+CREATE TRIGGER tr_depotd_stock_delete AFTER DELETE ON depotD
+BEGIN
+    INSERT INTO stockRefresh (F_BillID, F_GoodCode)
+    SELECT F_ID, coalesce(OLD.F_GoodCode, '') FROM depotM WHERE F_Code = OLD.F_Code AND F_Flag IN (1, -1, 2, -2, 3, -3, 5, -5);
+END;

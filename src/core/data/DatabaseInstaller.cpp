@@ -17,12 +17,25 @@ QStringList scriptStatements(const QString &resourceName)
         return {};
     QStringList statements;
     QString current;
+    // A ';' inside a function's $$ body or a trigger's BEGIN ... END block
+    // ends a statement of the body, not the one being read.
+    bool dollarBody = false;
+    bool triggerBlock = false;
     const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
     for (const QString &line : lines) {
         const QString t = line.trimmed();
         if (t.isEmpty() || t.startsWith(QLatin1String("--")))
             continue;
         current += line + u'\n';
+        if (t.count(QLatin1String("$$")) % 2 == 1)
+            dollarBody = !dollarBody;
+        if (t.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0
+            && current.startsWith(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive))
+            triggerBlock = true;
+        if (triggerBlock && t.compare(QLatin1String("END;"), Qt::CaseInsensitive) == 0)
+            triggerBlock = false;
+        else if (dollarBody || triggerBlock)
+            continue;
         if (t.endsWith(u';')) {
             current = current.trimmed();
             current.chop(1);

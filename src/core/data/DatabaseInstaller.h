@@ -28,6 +28,9 @@ struct UpgradeResult
     QStringList indexesDropped;    // ix_/ux_ names the schema no longer has
     int rowsAdded = 0;
     int textsCorrected = 0;        // delivered texts still as delivered, mended since
+    QStringList objectsAdded;      // "view name", "trigger name", "function name"
+    QStringList objectsReplaced;   // their text differed from the delivered one
+    bool stockRebuilt = false;     // stock journal refilled from the bills
     // Delivered parts left alone, with the reason (not failures).
     QStringList notes;
 
@@ -40,8 +43,10 @@ struct UpgradeResult
 // one transaction: adds missing tables, columns and indexes, rebuilds indexes
 // whose definition changed, drops retired ix_/ux_ indexes and adds delivered
 // rows the database lacks without touching rows it has (a delivered text
-// mended since is mended where it is still as delivered). On failure nothing
-// has changed.
+// mended since is mended where it is still as delivered). Delivered views,
+// triggers and functions that are missing or differ from the delivered text
+// are (re)created, and then, or when the stock tables were added, the stock
+// journal is rebuilt from the bills. On failure nothing has changed.
 UpgradeResult upgradeDatabase(QSqlDatabase db);
 
 // Objects in the database that the delivered schema does not account for

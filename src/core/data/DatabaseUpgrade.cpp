@@ -4,7 +4,9 @@
 #include "Dialect.h"
 #include "SchemaScript.h"
 #include "Transaction.h"
+#include "stock/StockJournal.h"
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -121,7 +123,8 @@ private:
         const QString lock = transactionLockStatement(m_engine);
         if (!lock.isEmpty() && !exec(lock, {transactionLockKey(QStringLiteral("schema upgrade"))}))
             return false;
-        if (!readCatalogue() || !addTables() || !addColumns() || !updateIndexes() || !addRows() || !correctTexts())
+        if (!readCatalogue() || !addTables() || !addColumns() || !updateIndexes() || !updateObjects() || !dropScratchCopies() || !addRows()
+            || !correctTexts() || !refillStock())
             return false;
         if (m_result.upToDate()) {
             tx.rollback(); // undoes the comparison's scratch tables, nothing else
@@ -223,16 +226,26 @@ private:
         return true;
     }
 
+    // An empty temporary copy of table to build delivered objects on; empty
+    // on failure. Dropped at the end of the index update or the transaction.
+    QString scratchCopy(const QString &table)
+    {
+        const QString scratch = QStringLiteral("velmora_cmp_") + table.toLower();
+        if (!m_scratchTables.contains(scratch)) {
+            if (!exec(QStringLiteral("CREATE TEMP TABLE %1 (LIKE %2)").arg(scratch, table)))
+                return {};
+            m_scratchTables << scratch;
+        }
+        return scratch;
+    }
+
     // The server's text for the delivered definition, from an index built on
     // an empty scratch copy of the table.
     bool postgresReferenceShape(const IndexDef &index, QString *shape)
     {
-        const QString scratch = QStringLiteral("velmora_cmp_") + index.table.toLower();
-        if (!m_scratchTables.contains(scratch)) {
-            if (!exec(QStringLiteral("CREATE TEMP TABLE %1 (LIKE %2)").arg(scratch, index.table)))
-                return false;
-            m_scratchTables << scratch;
-        }
+        const QString scratch = scratchCopy(index.table);
+        if (scratch.isEmpty())
+            return false;
         const QString name = QStringLiteral("velmora_cmp_%1").arg(++m_scratchIndexes);
         QSqlQuery q(m_db);
         if (!exec(q, QStringLiteral("CREATE %1INDEX %2 ON pg_temp.%3 %4")
@@ -300,9 +313,144 @@ private:
             if (!exec(index.statement))
                 return false;
         }
+        return true;
+    }
+
+    bool dropScratchCopies()
+    {
         for (const QString &scratch : std::as_const(m_scratchTables))
             if (!exec(QStringLiteral("DROP TABLE pg_temp.%1").arg(scratch)))
                 return false;
+        m_scratchTables.clear();
+        return true;
+    }
+
+    // The definition of a delivered object as the database holds it, in the
+    // engine's own words; empty when it is missing.
+    bool presentDefinition(const ObjectDef &o, const QString &table, QString *definition)
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        definition->clear();
+        bool ok = false;
+        if (m_engine == Engine::SQLite)
+            ok = exec(q, QStringLiteral("select sql from sqlite_master where type = ? and lower(name) = lower(?)"),
+                      {o.kind, o.name});
+        else if (o.kind == QLatin1String("function"))
+            ok = exec(q, QStringLiteral("select prosrc || '(' || pg_get_function_identity_arguments(p.oid) from pg_proc p "
+                                        "where p.pronamespace = current_schema()::regnamespace and p.proname = lower(?)"),
+                      {o.name});
+        else if (o.kind == QLatin1String("view"))
+            ok = exec(q, QStringLiteral("select pg_get_viewdef(c.oid) from pg_class c where c.relkind = 'v' "
+                                        "and c.relnamespace = current_schema()::regnamespace and c.relname = lower(?)"),
+                      {o.name});
+        else
+            ok = exec(q, QStringLiteral("select pg_get_triggerdef(t.oid) from pg_trigger t join pg_class c on c.oid = t.tgrelid "
+                                        "where not t.tgisinternal and t.tgname = lower(?) and c.relname = lower(?) "
+                                        "and c.relnamespace = (select relnamespace from pg_class where oid = to_regclass(?))"),
+                      {o.name, table, table});
+        if (!ok)
+            return false;
+        if (q.next())
+            *definition = q.value(0).toString();
+        return true;
+    }
+
+    // Whether the database holds o as delivered. PostgreSQL keeps a view's
+    // and a trigger's text in its own words: the delivered one is built on
+    // scratch objects to compare like with like.
+    bool sameObject(const ObjectDef &o, const QString &present, bool *same)
+    {
+        static const QRegularExpression viewQuery(QStringLiteral("^CREATE\\s+VIEW\\s+\\w+\\s+AS\\s+(.*)$"),
+                                                  QRegularExpression::CaseInsensitiveOption
+                                                      | QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression onTable(QStringLiteral("\\sON\\s+\\S+\\s"));
+        if (m_engine == Engine::SQLite) {
+            *same = normalisedSql(present) == normalisedSql(o.statement);
+            return true;
+        }
+        if (o.kind == QLatin1String("function")) {
+            *same = present.section(u'(', 0, -2) == o.body;
+            return true;
+        }
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        QString reference;
+        if (o.kind == QLatin1String("view")) {
+            const QString name = QStringLiteral("velmora_cmp_view_%1").arg(++m_scratchIndexes);
+            if (!exec(q, QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(name, viewQuery.match(o.statement).captured(1)))
+                || !exec(q, QStringLiteral("select pg_get_viewdef(to_regclass(?))"), {QStringLiteral("pg_temp.") + name})
+                || !q.next())
+                return false;
+            reference = q.value(0).toString();
+            q.finish();
+            if (!exec(q, QStringLiteral("DROP VIEW pg_temp.%1").arg(name)))
+                return false;
+            *same = reference == present;
+            return true;
+        }
+        const QString scratch = scratchCopy(o.table);
+        if (scratch.isEmpty())
+            return false;
+        QString statement = o.statement;
+        statement.replace(onTable, QStringLiteral(" ON pg_temp.%1 ").arg(scratch));
+        if (!exec(q, statement)
+            || !exec(q, QStringLiteral("select pg_get_triggerdef(t.oid) from pg_trigger t "
+                                       "where t.tgname = lower(?) and t.tgrelid = to_regclass(?)"),
+                     {o.name, QStringLiteral("pg_temp.") + scratch})
+            || !q.next())
+            return false;
+        reference = q.value(0).toString();
+        q.finish();
+        if (!exec(q, QStringLiteral("DROP TRIGGER %1 ON pg_temp.%2").arg(o.name, scratch)))
+            return false;
+        *same = QString(reference).replace(onTable, QStringLiteral(" ON t ")) == QString(present).replace(onTable, QStringLiteral(" ON t "));
+        return true;
+    }
+
+    bool updateObjects()
+    {
+        for (const ObjectDef &o : std::as_const(m_schema.objects)) {
+            QString present;
+            if (!presentDefinition(o, o.table, &present))
+                return false;
+            if (!present.isEmpty()) {
+                bool same = false;
+                if (!sameObject(o, present, &same))
+                    return false;
+                if (same)
+                    continue;
+                // A function goes with the triggers that call it; they come back after it.
+                const QString drop =
+                    o.kind == QLatin1String("trigger")
+                        ? QStringLiteral("DROP TRIGGER %1%2").arg(o.name, m_engine == Engine::PostgreSQL ? QStringLiteral(" ON ") + o.table : QString())
+                    : o.kind == QLatin1String("function")
+                        ? QStringLiteral("DROP FUNCTION %1(%2) CASCADE").arg(o.name, present.section(u'(', -1))
+                        : QStringLiteral("DROP VIEW %1").arg(o.name);
+                if (!exec(drop))
+                    return false;
+                m_result.objectsReplaced << o.kind + u' ' + o.name;
+            } else {
+                m_result.objectsAdded << o.kind + u' ' + o.name;
+            }
+            if (!exec(o.statement))
+                return false;
+        }
+        return true;
+    }
+
+    // A journal missing, or kept by other upkeep than the delivered one, is
+    // rebuilt from the bills.
+    bool refillStock()
+    {
+        const bool tablesAdded = std::any_of(m_created.cbegin(), m_created.cend(),
+                                             [](const QString &t) { return t.startsWith(QLatin1String("stock")); });
+        if (!tablesAdded && m_result.objectsAdded.isEmpty() && m_result.objectsReplaced.isEmpty())
+            return true;
+        QString error;
+        if (!stock::rebuildStock(m_db, &error))
+            return fail(error);
+        m_result.stockRebuilt = true;
         return true;
     }
 
@@ -475,7 +623,8 @@ QString counted(qsizetype n, const char *one, const char *many)
 bool UpgradeResult::upToDate() const
 {
     return tablesAdded.isEmpty() && columnsAdded.isEmpty() && indexesAdded.isEmpty() && indexesRecreated.isEmpty()
-           && indexesDropped.isEmpty() && rowsAdded == 0 && textsCorrected == 0;
+           && indexesDropped.isEmpty() && rowsAdded == 0 && textsCorrected == 0 && objectsAdded.isEmpty()
+           && objectsReplaced.isEmpty() && !stockRebuilt;
 }
 
 QString UpgradeResult::summary() const
@@ -495,6 +644,13 @@ QString UpgradeResult::summary() const
         parts << counted(rowsAdded, "delivered row added", "delivered rows added");
     if (textsCorrected > 0)
         parts << counted(textsCorrected, "delivered text corrected", "delivered texts corrected");
+    if (!objectsAdded.isEmpty())
+        parts << counted(objectsAdded.size(), "view, trigger or function added", "views, triggers and functions added");
+    if (!objectsReplaced.isEmpty())
+        parts << counted(objectsReplaced.size(), "view, trigger or function replaced",
+                         "views, triggers and functions replaced");
+    if (stockRebuilt)
+        parts << QStringLiteral("stock journal rebuilt");
     return parts.join(QLatin1String(", "));
 }
 

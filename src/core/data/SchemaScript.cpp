@@ -99,6 +99,10 @@ SchemaScript parseSchema(const QStringList &statements)
                                                     kPattern);
     static const QRegularExpression tableKey(QStringLiteral("^(?:PRIMARY\\s+KEY|UNIQUE)\\s*(\\(.*)$"), kPattern);
     static const QRegularExpression columnKey(QStringLiteral("\\b(PRIMARY\\s+KEY|UNIQUE)\\b"), kPattern);
+    static const QRegularExpression createView(QStringLiteral("^CREATE\\s+VIEW\\s+(\\w+)\\b"), kPattern);
+    static const QRegularExpression createTrigger(
+        QStringLiteral("^CREATE\\s+(?:CONSTRAINT\\s+)?TRIGGER\\s+(\\w+)\\s.*?\\bON\\s+(\\w+)"), kPattern);
+    static const QRegularExpression createFunction(QStringLiteral("^CREATE\\s+FUNCTION\\s+(\\w+)\\s*\\("), kPattern);
 
     SchemaScript schema;
     for (const QString &text : statements) {
@@ -119,6 +123,15 @@ SchemaScript parseSchema(const QStringList &statements)
             schema.tables << t;
         } else if (const auto i = createIndex.match(statement); i.hasMatch()) {
             schema.indexes << IndexDef{i.captured(2), i.captured(3), statement, !i.captured(1).isEmpty(), i.captured(4)};
+        } else if (const auto v = createView.match(statement); v.hasMatch()) {
+            schema.objects << ObjectDef{QStringLiteral("view"), v.captured(1), {}, statement, {}};
+        } else if (const auto g = createTrigger.match(statement); g.hasMatch()) {
+            schema.objects << ObjectDef{QStringLiteral("trigger"), g.captured(1), g.captured(2), statement, {}};
+        } else if (const auto f = createFunction.match(statement); f.hasMatch()) {
+            const qsizetype open = statement.indexOf(QLatin1String("$$"));
+            const qsizetype close = statement.lastIndexOf(QLatin1String("$$"));
+            schema.objects << ObjectDef{QStringLiteral("function"), f.captured(1), {}, statement,
+                                        open >= 0 && close > open ? statement.mid(open + 2, close - open - 2) : QString()};
         }
     }
     // A unique index over plain columns, without a WHERE, identifies a row too.
@@ -203,10 +216,26 @@ bool SchemaScript::identifiesRows(const QString &name, const QStringList &column
                        [&](const QSet<QString> &key) { return !key.isEmpty() && given.contains(key); });
 }
 
+const ObjectDef *SchemaScript::object(QStringView kind, const QString &name) const
+{
+    for (const ObjectDef &o : objects)
+        if (o.kind == kind && o.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &o;
+    return nullptr;
+}
+
 bool SchemaScript::accounts(QStringView kind, const QString &name, const QString &tableName) const
 {
     const QString lower = name.toLower();
     const TableDef *owner = tableName.isEmpty() ? nullptr : table(tableName);
+    if (kind == u"view" || kind == u"function")
+        return object(kind, name);
+    if (kind == u"trigger") {
+        const ObjectDef *o = object(kind, name);
+        return o && (tableName.isEmpty() || o->table.compare(tableName, Qt::CaseInsensitive) == 0);
+    }
+    if (kind == u"rule")
+        return name == QLatin1String("_RETURN") && object(u"view", tableName);
     if (kind == u"table")
         return table(name) || lower.startsWith(QLatin1String("sqlite_"));
     if (kind == u"index") {

@@ -35,10 +35,22 @@ struct IndexDef
     QString body; // "(columns) [WHERE ...]"
 };
 
+// A view, trigger or function: an object that holds statements, delivered
+// whole and replaced whole when its delivered text changes.
+struct ObjectDef
+{
+    QString kind; // "view", "trigger" or "function"
+    QString name;
+    QString table;     // a trigger's table
+    QString statement;
+    QString body;      // a function's text between its $$ marks
+};
+
 struct SchemaScript
 {
     QList<TableDef> tables;
     QList<IndexDef> indexes;
+    QList<ObjectDef> objects; // in the order they are created
 
     const TableDef *table(const QString &name) const;
     // True when the table has a key among columns, so a row given them can
@@ -47,13 +59,17 @@ struct SchemaScript
     // Whether this schema accounts for a database object: a delivered table
     // or index, an ix_/ux_ index an upgrade retires, or what an engine makes
     // for a delivered table by itself (SQLite's sqlite_* tables and automatic
-    // indexes, PostgreSQL's key constraints and identity sequences). kind is
-    // "table", "index", "constraint" or "sequence"; table, where known, the
-    // table an index or constraint belongs to.
+    // indexes, PostgreSQL's key constraints and identity sequences), or a
+    // delivered view, trigger or function (and the rule PostgreSQL keeps a
+    // view's query in). kind is "table", "index", "constraint", "sequence",
+    // "view", "trigger", "function" or "rule"; table, where known, the table
+    // an index, constraint, trigger or rule belongs to.
     bool accounts(QStringView kind, const QString &name, const QString &table = {}) const;
+    const ObjectDef *object(QStringView kind, const QString &name) const;
 };
 
-// CREATE TABLE and CREATE [UNIQUE] INDEX statements; others are passed over.
+// CREATE TABLE, CREATE [UNIQUE] INDEX, CREATE VIEW, CREATE [CONSTRAINT]
+// TRIGGER and CREATE FUNCTION statements; others are passed over.
 SchemaScript parseSchema(const QStringList &statements);
 
 // One delivered "INSERT INTO t (columns) VALUES ... | SELECT ..." statement.

@@ -7,6 +7,7 @@
 #include "BackupCommon.h"
 #include "data/DatabaseInstaller.h"
 #include "data/Transaction.h"
+#include "stock/StockJournal.h"
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -205,6 +206,16 @@ DumpContents readDump(const QSqlDatabase &db, const QString &file, const data::S
             known = e.names.size() == 2 && schema.accounts(u"constraint", last, e.names.first());
         else if (e.type == QLatin1String("INDEX"))
             known = e.names.size() == 1 && schema.accounts(u"index", name);
+        // Delivered views, triggers and functions: named only, their text is
+        // never taken (the scratch schema gets the delivered ones).
+        else if (e.type == QLatin1String("VIEW"))
+            known = e.names.size() == 1 && schema.accounts(u"view", name);
+        else if (e.type == QLatin1String("RULE"))
+            known = e.names.size() == 2 && schema.accounts(u"rule", last, e.names.first());
+        else if (e.type == QLatin1String("TRIGGER"))
+            known = e.names.size() == 2 && schema.accounts(u"trigger", last, e.names.first());
+        else if (e.type == QLatin1String("FUNCTION"))
+            known = schema.accounts(u"function", name.section(u'(', 0, 0));
         if (!known) {
             foreign << e.type.toLower() + u' ' + (e.schema == QLatin1String("-") ? QString() : e.schema + u'.') + name;
             continue;
@@ -462,6 +473,9 @@ public:
             return failure(kDamaged, MsgError, upgrade.error, file);
         if (const QStringList missing = missingColumns(scratch.db(), schema); !missing.isEmpty())
             return refusal(kMissing, missing, file);
+        // The file's journal is never taken: it is rebuilt from the restored bills.
+        if (!upgrade.stockRebuilt && !stock::rebuildStock(scratch.db(), &error))
+            return failure(kRestoreFailed, MsgError, error, file);
         BackupResult ok = success(kRestoreDone, file);
         ok.detail = upgrade.upToDate() ? QString() : QStringLiteral("brought up to date: ") + upgrade.summary();
         return ok;
@@ -480,7 +494,21 @@ public:
             tables << t.name;
         if (!exec(m_db, QStringLiteral("TRUNCATE TABLE ") + tables.join(QStringLiteral(", ")), error))
             return false;
+        // The journal rebuilt in the scratch schema comes along with the bills.
+        if (!stock::copyWithUpkeepPaused(m_db, [&] { return copyTables(schema, error); }, error))
+            return false;
+        if (tx.commit())
+            return true;
+        *error = tx.lastError();
+        return false;
+    }
+
+    // Rows of every delivered table but the upkeep's switch, from the scratch schema.
+    bool copyTables(const data::SchemaScript &schema, QString *error)
+    {
         for (const data::TableDef &t : schema.tables) {
+            if (t.name.compare(QLatin1String("stockUpkeep"), Qt::CaseInsensitive) == 0)
+                continue;
             QStringList columns;
             QStringList identities;
             for (const data::ColumnDef &c : t.columns) {
@@ -506,10 +534,7 @@ public:
                 }
             }
         }
-        if (tx.commit())
-            return true;
-        *error = tx.lastError();
-        return false;
+        return true;
     }
 
     // Schemas of restores killed midway; only called while no other session

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseInstaller.h"
 #include "data/SqliteHandle.h"
+#include "stock/StockJournal.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,6 +113,9 @@ BackupResult loadAndCheck(const QString &file, QSqlDatabase &scratch)
         return failure(kNotOurs, MsgError, upgrade.error, file);
     if (const QStringList missing = missingColumns(scratch, schema); !missing.isEmpty())
         return refusal(kMissing, missing, file);
+    // The file's journal is never taken: it is rebuilt from the restored bills.
+    if (!upgrade.stockRebuilt && !stock::rebuildStock(scratch, &error))
+        return failure(kRestoreFailed, MsgError, error, file);
     BackupResult ok = success(kRestoreDone, file);
     ok.detail = upgrade.upToDate() ? QString() : QStringLiteral("brought up to date: ") + upgrade.summary();
     return ok;
