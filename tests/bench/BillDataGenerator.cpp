@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 #include "data/Dialect.h"
 #include "data/RowReader.h"
+#include "stock/StockJournal.h"
 #include <QHash>
 #include <QSet>
 #include <QCryptographicHash>
@@ -180,6 +181,10 @@ public:
             q.exec(QStringLiteral("PRAGMA cache_size"));
             cacheSize = q.next() ? q.value(0).toInt() : -2000;
             q.exec(QStringLiteral("PRAGMA cache_size = -524288"));
+            // Written once into the file, not first into the write-ahead log.
+            q.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            // Index builds sort in memory rather than in temporary files.
+            q.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
         } else {
             // Index builds over ten million lines sort in memory.
             QSqlQuery(m_db).exec(QStringLiteral("SET maintenance_work_mem = '512MB'"));
@@ -187,24 +192,51 @@ public:
         QElapsedTimer t;
         t.start();
         makeCatalogues();
-        QSqlQuery(m_db).exec(QStringLiteral("BEGIN"));
+        exec(QStringLiteral("BEGIN"));
+        const bool journal = hasStockJournal(m_db);
+        const bool rowByRow = journal && m_spec.journal == JournalUpkeep::RowByRow;
         // Bill indexes are built once over the sorted lines rather than kept
         // row by row: at ten million lines that is the larger part of the
         // time. Row-by-row upkeep of the journal needs them while loading.
-        const QList<QPair<QString, QString>> indexes = billIndexes(m_db);
-        for (const auto &ix : indexes)
+        // The journal's indexes likewise, built over the booked rows.
+        const QList<QPair<QString, QString>> indexes =
+            rowByRow ? QList<QPair<QString, QString>>() : indexesOn(m_db, {"depotm", "depotd"});
+        const QList<QPair<QString, QString>> journalIndexes =
+            rowByRow ? QList<QPair<QString, QString>>() : indexesOn(m_db, {"stockmove"});
+        for (const auto &ix : indexes + journalIndexes)
             exec(QStringLiteral("DROP INDEX %1").arg(ix.first));
-        makeBills();
-        m_data.timings.loadMillis = t.nsecsElapsed() / 1e6;
-        t.start();
-        for (const auto &ix : indexes)
+        const auto load = [&] {
+            makeBills();
+            m_data.timings.loadMillis = t.nsecsElapsed() / 1e6;
+            t.start();
+            for (const auto &ix : indexes)
+                exec(ix.second);
+            m_data.timings.indexMillis = t.nsecsElapsed() / 1e6;
+            t.start();
+            return true;
+        };
+        if (!journal || rowByRow) {
+            load();
+        } else if (m_spec.journal == JournalUpkeep::Without) {
+            exec(QStringLiteral("insert into stockUpkeep (F_ID, F_Paused) values (1, 1) "
+                                "on conflict (F_ID) do update set F_Paused = 1"));
+            load();
+            exec(QStringLiteral("update stockUpkeep set F_Paused = 0"));
+        } else {
+            QString error;
+            if (!stock::loadWithUpkeepPaused(m_db, load, &error))
+                qFatal("booking the generated bills failed: %s", qPrintable(error));
+        }
+        for (const auto &ix : journalIndexes)
             exec(ix.second);
-        m_data.timings.indexMillis = t.nsecsElapsed() / 1e6;
+        m_data.timings.bookMillis = t.nsecsElapsed() / 1e6;
         exec(QStringLiteral("COMMIT"));
         makeLaunches();
         t.start();
         if (sqlite) {
             QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize));
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA temp_store = DEFAULT"));
             QSqlQuery(m_db).exec(QStringLiteral("ANALYZE"));
         } else {
             QSqlQuery(m_db).exec(QStringLiteral("VACUUM ANALYZE"));
@@ -222,20 +254,24 @@ private:
             qFatal("generating failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     }
 
-    // Name and definition of the indexes on the bill tables that no
-    // constraint holds.
-    static QList<QPair<QString, QString>> billIndexes(QSqlDatabase db)
+    // Name and definition of the indexes on the tables (lower-case names)
+    // that no constraint holds.
+    static QList<QPair<QString, QString>> indexesOn(QSqlDatabase db, const QStringList &tables)
     {
         QSqlQuery q(db);
+        const QString in = QStringList(tables.size(), QStringLiteral("?")).join(u',');
         if (data::engineOf(db) == data::Engine::SQLite)
-            q.exec(QStringLiteral("select name, sql from sqlite_master where type = 'index' and sql is not null "
-                                  "and lower(tbl_name) in ('depotm', 'depotd') order by name"));
+            q.prepare(QStringLiteral("select name, sql from sqlite_master where type = 'index' and sql is not null "
+                                     "and lower(tbl_name) in (%1) order by name").arg(in));
         else
-            q.exec(QStringLiteral("select i.indexname, i.indexdef from pg_indexes i "
-                                  "where i.schemaname = current_schema() and i.tablename in ('depotm', 'depotd') "
-                                  "and not exists (select 1 from pg_constraint c where c.conindid = "
-                                  "(quote_ident(i.schemaname) || '.' || quote_ident(i.indexname))::regclass) "
-                                  "order by 1"));
+            q.prepare(QStringLiteral("select i.indexname, i.indexdef from pg_indexes i "
+                                     "where i.schemaname = current_schema() and i.tablename in (%1) "
+                                     "and not exists (select 1 from pg_constraint c where c.conindid = "
+                                     "(quote_ident(i.schemaname) || '.' || quote_ident(i.indexname))::regclass) "
+                                     "order by 1").arg(in));
+        for (const QString &t : tables)
+            q.addBindValue(t);
+        q.exec();
         QList<QPair<QString, QString>> indexes;
         while (q.next())
             indexes << qMakePair(q.value(0).toString(), q.value(1).toString());
@@ -684,7 +720,7 @@ BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec)
     t.start();
     const bool sqlite = data::engineOf(db) == data::Engine::SQLite;
     const QString dir = cacheDir();
-    const QString key = dir.isEmpty() ? QString() : historyKey(db, spec);
+    const QString key = dir.isEmpty() || !spec.cached ? QString() : historyKey(db, spec);
     const QString file = QDir(dir).filePath(key + QStringLiteral(".db"));
     const QString kept = keptPgName(key);
     const QString pgIni = QDir(dir).filePath(QStringLiteral("pg-%1.ini").arg(kept));
@@ -702,6 +738,15 @@ BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec)
     }
     data.timings.totalMillis = t.nsecsElapsed() / 1e6;
     return data;
+}
+
+bool hasStockJournal(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    q.exec(data::engineOf(db) == data::Engine::SQLite
+               ? QStringLiteral("select 1 from sqlite_master where name = 'stockUpkeep'")
+               : QStringLiteral("select 1 where to_regclass('stockupkeep') is not null"));
+    return q.next();
 }
 
 double median(QList<double> values)

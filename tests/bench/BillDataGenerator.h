@@ -6,6 +6,13 @@
 
 namespace velmora::bench {
 
+// How a generation keeps the stock journal, where the database has one.
+enum class JournalUpkeep {
+    Paused,     // row upkeep paused while loading, the bills booked set-based after
+    RowByRow,   // every inserted row kept by the triggers as it comes
+    Without,    // paused and never booked: the same load with no journal kept
+};
+
 // Shape of a generated stock history. The defaults give about a million
 // bill lines over three years: every kind of bill, popular items that
 // occur in many lines and rare ones that occur in few, and one busy day.
@@ -18,6 +25,8 @@ struct BillDataSpec
     QDate lastDay = QDate::currentDate().addDays(-1);
     int busyDayReceipts = 500;   // raw-material receipts made out on busyDay
     quint32 seed = 20240315;
+    JournalUpkeep journal = JournalUpkeep::Paused;
+    bool cached = true;          // kept between runs under VELMORA_BENCH_CACHE
 };
 
 // The history the benchmarks run on: a million lines over three years, or
@@ -31,6 +40,7 @@ struct GenerateTimings
 {
     double loadMillis = 0;      // catalogues, headers and lines inserted
     double indexMillis = 0;     // bill indexes built over the loaded lines
+    double bookMillis = 0;      // journal booked set-based after the load
     double analyseMillis = 0;   // planner statistics
     double totalMillis = 0;     // everything, the cache included
     bool fromCache = false;
@@ -57,6 +67,9 @@ struct BillData
 // history is kept for the next run: a SQLite file in that folder, on
 // PostgreSQL a database named for the shape, copied as a template.
 BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec = {});
+
+// Whether the database keeps a stock journal.
+bool hasStockJournal(QSqlDatabase db);
 
 // The middle of the values (the upper one of an even count); 0 for none.
 double median(QList<double> values);

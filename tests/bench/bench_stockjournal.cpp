@@ -5,6 +5,7 @@
 // Run: VELMORA_TEST_DB=sqlite|pg QT_QPA_PLATFORM=offscreen ./bench_stockjournal [lines [runs]]
 //      VELMORA_BENCH_LINES=10000000 for ten years of a larger firm;
 //      VELMORA_BENCH_CACHE=<folder> keeps the history for the next run;
+//      VELMORA_BENCH_CHECK=1 checks the generated journal against the bills;
 //      VELMORA_BENCH_GENERATE=0 leaves out the timed generations of a
 //      million lines with the journal kept and without.
 #include "BillDataGenerator.h"
@@ -14,6 +15,7 @@
 #include "bills/StockLookup.h"
 #include "statistics/CurrentStock.h"
 #include "statistics/LedgerStatements.h"
+#include "stock/StockJournal.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -61,44 +63,68 @@ bills::BillDraft issueDraft(data::DataModule &dm, QDate day, const QStringList &
     return d;
 }
 
-// Bytes of each table with its indexes.
-QHash<QString, double> tableBytes(QSqlDatabase db, const QStringList &tables)
+// Bytes of each table with its indexes, by lower-case table name.
+QHash<QString, double> tableBytes(QSqlDatabase db)
 {
-    QHash<QString, double> bytes;
     QSqlQuery q(db);
-    for (const QString &t : tables) {
-        if (data::engineOf(db) == data::Engine::SQLite) {
-            q.prepare(QStringLiteral("select sum(s.pgsize) from dbstat s join sqlite_master m on m.name = s.name "
-                                     "where lower(m.tbl_name) = lower(?)"));
-        } else {
-            q.prepare(QStringLiteral("select pg_total_relation_size(c.oid) from pg_class c "
-                                     "where c.relname = lower(?) and c.relkind = 'r' "
-                                     "and c.relnamespace = to_regnamespace(current_schema())"));
-        }
-        q.addBindValue(t);
-        if (q.exec() && q.next() && !q.value(0).isNull())
-            bytes.insert(t, q.value(0).toDouble());
-    }
+    if (data::engineOf(db) == data::Engine::SQLite)
+        q.exec(QStringLiteral("select lower(m.tbl_name), sum(s.pgsize) from dbstat('main', 1) s "
+                              "join sqlite_master m on m.name = s.name group by 1"));
+    else
+        q.exec(QStringLiteral("select relname, pg_total_relation_size(oid) from pg_class "
+                              "where relkind = 'r' and relnamespace = to_regnamespace(current_schema())"));
+    QHash<QString, double> bytes;
+    while (q.next())
+        bytes.insert(q.value(0).toString(), q.value(1).toDouble());
     return bytes;
 }
 
 void reportSpace(QSqlDatabase db)
 {
     const QStringList journal{QStringLiteral("stockMove"), QStringLiteral("stockBalance"), QStringLiteral("stockMonth")};
-    const QHash<QString, double> bytes = tableBytes(db, QStringList(journal) << QStringLiteral("depotD"));
-    const double lines = bytes.value(QStringLiteral("depotD"));
+    const QHash<QString, double> bytes = tableBytes(db);
+    const double lines = bytes.value(QStringLiteral("depotd"));
     double kept = 0;
     for (const QString &t : journal) {
-        if (!bytes.contains(t)) {
+        if (!bytes.contains(t.toLower())) {
             std::printf("%-50s %s\n", "disk space of the journal", "no journal tables in this database");
             return;
         }
-        std::printf("  %-48s %10.1f MB\n", qPrintable(t), bytes.value(t) / 1048576);
-        kept += bytes.value(t);
+        std::printf("  %-48s %10.1f MB\n", qPrintable(t), bytes.value(t.toLower()) / 1048576);
+        kept += bytes.value(t.toLower());
     }
     std::printf("%-50s %10.1f MB of %.1f MB bill lines = %5.1f %%   goal <= 40 %%   %5.2fx goal\n",
                 "disk space of journal, balances and months", kept / 1048576, lines / 1048576, 100 * kept / lines,
                 kept / lines / 0.4);
+}
+
+// A million lines generated again in databases of their own, the journal
+// kept each way, against the same load without it.
+void compareGenerations()
+{
+    struct Way
+    {
+        bench::JournalUpkeep upkeep;
+        const char *what;
+    };
+    const Way ways[] = {{bench::JournalUpkeep::Without, "without the journal"},
+                        {bench::JournalUpkeep::Paused, "journal paused, booked set-based"},
+                        {bench::JournalUpkeep::RowByRow, "journal kept row by row"}};
+    double without = 0;
+    for (const Way &way : ways) {
+        test::TestDb scratch;
+        bench::BillDataSpec spec;
+        spec.journal = way.upkeep;
+        spec.cached = false;
+        const bench::GenerateTimings t = bench::generateBillData(scratch.connection(), spec).timings;
+        if (way.upkeep == bench::JournalUpkeep::Without)
+            without = t.totalMillis;
+        std::printf("generating %d lines, %-32s %7.1f s  %5.2fx without  goal <= 1.3x  (load %.1f s, indexes %.1f s, "
+                    "booking %.1f s, statistics %.1f s)\n",
+                    spec.lines, way.what, t.totalMillis / 1000, t.totalMillis / without, t.loadMillis / 1000,
+                    t.indexMillis / 1000, t.bookMillis / 1000, t.analyseMillis / 1000);
+        std::fflush(stdout);
+    }
 }
 
 } // namespace
@@ -114,10 +140,17 @@ int main(int argc, char **argv)
     const bench::BillData data = bench::generateBillData(conn, spec);
     const bench::GenerateTimings &gt = data.timings;
     std::printf("engine %s: %d bills, %d lines over %d years, %s in %.1f s (load %.1f s, indexes %.1f s, "
-                "statistics %.1f s)\n",
+                "journal booked %.1f s, statistics %.1f s)\n",
                 db.engine() == data::Engine::SQLite ? "SQLite" : "PostgreSQL", data.bills, data.lines, spec.years,
                 gt.fromCache ? "copied from the cache" : "generated", gt.totalMillis / 1000, gt.loadMillis / 1000,
-                gt.indexMillis / 1000, gt.analyseMillis / 1000);
+                gt.indexMillis / 1000, gt.bookMillis / 1000, gt.analyseMillis / 1000);
+    if (qEnvironmentVariableIsSet("VELMORA_BENCH_CHECK") && bench::hasStockJournal(conn)) {
+        const stock::StockCheck c = stock::checkStock(conn);
+        std::printf("journal against the bills: %s\n",
+                    !c.ok ? qPrintable(c.error)
+                          : c.differences.isEmpty() ? "no difference"
+                                                    : qPrintable(QStringLiteral("%1 items differ").arg(c.differences.size())));
+    }
     int joinRows = 0;
     g_readJoin = bench::readJoinMillis(conn, 3, &joinRows);
     std::printf("%-50s %10.1f ms %9d rows\n", "join, every row read", g_readJoin, joinRows);
@@ -206,5 +239,10 @@ int main(int argc, char **argv)
     figure("current stock list, products", ms, 100, at10M);
 
     reportSpace(conn);
+    // Last: the scratch databases take the data module over.
+    if (!bench::hasStockJournal(conn))
+        std::printf("generating with the journal kept: no journal in this database\n");
+    else if (qEnvironmentVariable("VELMORA_BENCH_GENERATE") != QLatin1String("0"))
+        compareGenerations();
     return 0;
 }
