@@ -1,6 +1,8 @@
 #include "StockJournal.h"
 #include "OpenTransaction.h"
 #include "data/DataModule.h"
+#include "data/DatabaseInstaller.h"
+#include "data/SchemaScript.h"
 #include "data/DialectDates.h"
 #include "data/Transaction.h"
 #include <QDate>
@@ -73,15 +75,34 @@ bool moveTotals(QSqlDatabase db, const QString &sign, const QString &billConditi
     return (DataModule::run(q, balances, binds) && DataModule::run(q, months, monthBinds)) || fail(q, error);
 }
 
-bool addBills(QSqlDatabase db, const QString &billCondition, const QVariantList &binds, QString *error)
+// Journal rows written in bulk go in without the journal's indexes, which
+// are then built in one sort each instead of growing row by row.
+bool insertMoves(QSqlDatabase db, const QString &billCondition, const QVariantList &binds, bool bulk, QString *error)
 {
+    QList<data::IndexDef> indexes;
+    if (bulk)
+        for (const data::IndexDef &index : data::parseSchema(data::schemaStatements(data::engineOf(db))).indexes)
+            if (index.table.compare(QLatin1String("stockMove"), Qt::CaseInsensitive) == 0)
+                indexes << index;
     QSqlQuery q(db);
+    for (const data::IndexDef &index : std::as_const(indexes))
+        if (!q.exec(QStringLiteral("drop index if exists %1").arg(index.name)))
+            return fail(q, error);
     if (!DataModule::run(q,
                          QStringLiteral("insert into stockMove (%1) select %1 from stockMoveFromBills where %2")
                              .arg(kMoveColumns, billCondition),
                          binds))
         return fail(q, error);
-    return moveTotals(db, QString(), billCondition, binds, error);
+    for (const data::IndexDef &index : std::as_const(indexes))
+        if (!q.exec(index.statement))
+            return fail(q, error);
+    return true;
+}
+
+bool addBills(QSqlDatabase db, const QString &billCondition, const QVariantList &binds, bool bulk, QString *error)
+{
+    return insertMoves(db, billCondition, binds, bulk, error)
+           && moveTotals(db, QString(), billCondition, binds, error);
 }
 
 bool removeBills(QSqlDatabase db, const QString &billCondition, const QVariantList &binds, QString *error)
@@ -167,11 +188,20 @@ bool loadWithUpkeepPaused(QSqlDatabase db, const std::function<bool()> &load, QS
     q.finish();
     if (!whilePaused(db, load, error))
         return false;
+    // More lines loaded than the journal held: its indexes are built anew.
+    if (!DataModule::run(q,
+                         QStringLiteral("select (select count(*) from depotD where F_ID > ?) > "
+                                        "(select count(*) from stockMove)"),
+                         {lastKeys.at(1)})
+        || !q.next())
+        return fail(q, error);
+    const bool bulk = q.value(0).toBool();
+    q.finish();
     // The bills the load added or gave lines to; rows it changed or deleted
     // the triggers kept as always.
     const QString loadedBills = QStringLiteral(
         "F_BillID in (select F_ID from depotM where F_ID > ? or F_Code in (select F_Code from depotD where F_ID > ?))");
-    return removeBills(db, loadedBills, lastKeys, error) && addBills(db, loadedBills, lastKeys, error);
+    return removeBills(db, loadedBills, lastKeys, error) && addBills(db, loadedBills, lastKeys, bulk, error);
 }
 
 bool copyWithUpkeepPaused(QSqlDatabase db, const std::function<bool()> &copy, QString *error)
@@ -246,7 +276,7 @@ bool rebuildStock(QSqlDatabase db, QString *error)
                 if (!q.exec(QStringLiteral("delete from %1").arg(QLatin1String(table))))
                     return fail(q, err);
             }
-            return addBills(db, QStringLiteral("1 = 1"), {}, err);
+            return addBills(db, QStringLiteral("1 = 1"), {}, true, err);
         },
         error);
 }
