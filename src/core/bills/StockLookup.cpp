@@ -18,24 +18,23 @@ QString placeholders(qsizetype n)
     return marks.join(u',');
 }
 
-// Movements of the class's kinds, the bill on screen left out. Raw-material
-// stock takes material lines only: a requisition's product line may carry a
-// code that is also a material code. The cross join keeps SQLite walking the
-// item's lines (covering index) rather than every bill of four kinds.
-QString movementSql(int stockClass, const QString &codeCondition)
+// The balance of the item's class, less the journal rows of the bill on
+// screen (its saved lines give way to those on screen). Both are look-ups
+// on their keys, however long the history. Binds: class, codes, bill,
+// class, codes.
+QString movementSql(const QString &codeCondition)
 {
-    return QStringLiteral("select d.F_GoodCode as code, d.F_Amount * m.F_OperFlag as qty "
-                          "from depotD d cross join depotM m "
-                          "where m.F_Code = d.F_Code and %1 and m.F_Flag in (?,?,?,?) and d.F_Code <> ?%2")
-        .arg(codeCondition,
-             stockClass == kMaterialStock ? QStringLiteral(" and coalesce(d.F_flag, 0) <> 1") : QString());
+    return QStringLiteral("select F_GoodCode as code, F_Amount as qty from stockBalance "
+                          "where F_Class = ? and %1 "
+                          "union all select F_GoodCode, -F_Amount from stockMove "
+                          "where F_BillCode = ? and F_Class = ? and %1")
+        .arg(codeCondition);
 }
 
-QVariantList kindBinds(int stockClass)
+QVariantList movementBinds(int stockClass, const QVariantList &codes, const QString &bill)
 {
-    QVariantList binds;
-    for (int k : kindsOfClass(stockClass))
-        binds << k;
+    QVariantList binds{stockClass};
+    binds << codes << detail::nz(bill) << stockClass << codes;
     return binds;
 }
 
@@ -47,9 +46,9 @@ double CurrentStock(data::DataModule &dm, const QString &code, const QString &bi
     const QString sql =
         QStringLiteral("select coalesce((select sum(F_amount) from %1 where F_flag = ? and F_code = ? and F_code <> ''), 0) "
                        "+ coalesce((select sum(s.qty) from (%2) s), 0)")
-            .arg(catalogueOf(cls), movementSql(cls, QStringLiteral("d.F_GoodCode = ?")));
-    QVariantList binds{false, detail::nz(code), detail::nz(code)};
-    binds << kindBinds(cls) << detail::nz(bill);
+            .arg(catalogueOf(cls), movementSql(QStringLiteral("F_GoodCode = ?")));
+    QVariantList binds{false, detail::nz(code)};
+    binds << movementBinds(cls, {detail::nz(code)}, bill);
     QSqlQuery q(dm.db());
     q.setForwardOnly(true);
     const bool opened = data::DataModule::run(q, sql, binds) && q.next();
@@ -79,13 +78,12 @@ QHash<QString, double> CurrentStocks(data::DataModule &dm, const QStringList &co
                                        "select F_code as code, F_amount as qty from %1 "
                                        "where F_flag = ? and F_code in (%2) and F_code <> '' "
                                        "union all %3) s group by s.code")
-                            .arg(catalogueOf(cls), in, movementSql(cls, QStringLiteral("d.F_GoodCode in (%1)").arg(in)));
+                            .arg(catalogueOf(cls), in, movementSql(QStringLiteral("F_GoodCode in (%1)").arg(in)));
+    QVariantList codeBinds;
+    for (const QString &c : unique)
+        codeBinds << detail::nz(c);
     QVariantList binds{false};
-    for (const QString &c : unique)
-        binds << detail::nz(c);
-    for (const QString &c : unique)
-        binds << detail::nz(c);
-    binds << kindBinds(cls) << detail::nz(bill);
+    binds << codeBinds << movementBinds(cls, codeBinds, bill);
     QSqlQuery q(dm.db());
     q.setForwardOnly(true);
     if (!data::DataModule::run(q, sql, binds)) {

@@ -29,17 +29,15 @@ ProductionResult buildRequirements(ScratchSession &session, const RequirementFil
                     "from ProductDetail d join ProductTC m on d.F_mainCode = m.F_code where m.F_TCflag = ? "
                     "group by coalesce(d.F_goodCode, '')) r "
                     "left join t_goods g on g.F_code = r.code and g.F_code <> '' "
-                    "left join (select d.F_GoodCode as code, sum(d.F_Amount * m.F_OperFlag) as stock, "
-                    "sum(case when m.F_Flag in (?, ?) then -d.F_Amount * m.F_OperFlag else 0 end) as drawn "
-                    "from depotD d join depotM m on m.F_Code = d.F_Code "
-                    "where m.F_Flag in (?, ?, ?, ?) and coalesce(d.F_flag, 0) <> 1 "
-                    "and d.F_GoodCode in (select bd.F_goodCode from ProductDetail bd join ProductTC bt "
-                    "on bd.F_mainCode = bt.F_code where bt.F_TCflag = ?) "
-                    "group by d.F_GoodCode) mv on mv.code = r.code) x "
+                    "left join (select b.F_GoodCode as code, b.F_Amount as stock, "
+                    "(select -sum(j.F_Amount) from stockMove j where j.F_Class = b.F_Class "
+                    "and j.F_GoodCode = b.F_GoodCode and j.F_Kind in (?, ?)) as drawn "
+                    "from stockBalance b where b.F_Class = ? and b.F_GoodCode in (select bd.F_goodCode "
+                    "from ProductDetail bd join ProductTC bt on bd.F_mainCode = bt.F_code where bt.F_TCflag = ?)) mv "
+                    "on mv.code = r.code) x "
                     "where x.need - x.stock - x.drawn > 0 "),
                 {ScratchSession::sessionBind(), false, false, int(kExecuting), int(kRequisition),
-                 int(kRequisitionReturn), int(kMaterialReceipt), int(kMaterialIssue), int(kRequisition),
-                 int(kRequisitionReturn), int(kExecuting)}};
+                 int(kRequisitionReturn), int(kMaterialStock), int(kExecuting)}};
     appendText(q, engine, QStringLiteral("x.code"), filter.code.trimmed(), Match::Prefix);
     appendText(q, engine, QStringLiteral("x.name"), filter.name.trimmed(), Match::Anywhere);
     appendCategory(q, engine, QStringLiteral("x.type"), filter.categoryPath.trimmed());

@@ -1,5 +1,6 @@
 #include "CurrentStock.h"
 #include "ItemDescriptionFilter.h"
+#include "bills/BillKinds.h"
 #include <cmath>
 
 namespace velmora::statistics {
@@ -97,9 +98,15 @@ QList<Statement> stockStatements(data::Engine engine, StockKind kind, const Stoc
     QList<FilterBox> codeBox = desc.boxes.mid(0, 1);
     data::ConditionBuilder catalogueTail(engine);
     appendBoxes(catalogueTail, codeBox, filter.values);
-    codeBox[0].column = QStringLiteral("d.F_GoodCode");
+    data::ConditionBuilder headerTail(engine);
+    appendBoxes(headerTail, desc.boxes.mid(4), filter.values);
+    // Without a production number the balances hold the sums; with one only
+    // the lines of its bills count.
+    const bool onBalances = headerTail.isEmpty();
+    codeBox[0].column = onBalances ? QStringLiteral("b.F_GoodCode") : QStringLiteral("d.F_GoodCode");
     data::ConditionBuilder lineTail(engine);
-    appendBoxes(lineTail, codeBox + desc.boxes.mid(4), filter.values);
+    appendBoxes(lineTail, codeBox, filter.values);
+    lineTail.add(headerTail.condition());
     data::ConditionBuilder kept(engine);
     kept.add(goods ? QStringLiteral("s.listed = 1") : QStringLiteral("(s.listed = 1 or s.lined = 1)"));
     kept.add(itemDescriptionCondition(engine, catalogue, QStringLiteral("s.code"), desc.boxes.mid(1, 3),
@@ -119,31 +126,42 @@ QList<Statement> stockStatements(data::Engine engine, StockKind kind, const Stoc
                                        QStringLiteral("F_unit"), QStringLiteral("F_address")};
     const QStringList lineColumns{QStringLiteral("d.F_GoodName"), QStringLiteral("d.F_Type"), QStringLiteral("d.F_spec"),
                                   QStringLiteral("d.F_unit"), QStringLiteral("d.F_address")};
+    const QString lineWhere = goods ? QStringLiteral("m.F_flag in (1, -1, 2, -2) and coalesce(d.F_flag, 0) <> 1")
+                                    : QStringLiteral("m.F_flag in (3, -3, 5, -5)");
     for (int i = 0; i < shown; ++i) {
         const QString &n = described.at(i);
         catalogueSide << QStringLiteral("%1 as c%2").arg(catalogueColumns.at(i), n);
         lineSide << QStringLiteral("max(%1)").arg(lineColumns.at(i));
         nulls << QStringLiteral("null");
         grouped << QStringLiteral("max(u.c%1) as c%1, max(u.l%1) as l%1").arg(n);
-        resolved << QStringLiteral("coalesce(s.c%1, s.l%1)").arg(n);
+        // The balances carry no description: the item's lines are read only
+        // where the catalogue has none.
+        resolved << (onBalances ? QStringLiteral("coalesce(s.c%1, (select max(%2) from depotM m cross join depotD d "
+                                                 "where d.F_GoodCode = s.code and d.F_code = m.F_code and %3))")
+                                      .arg(n, lineColumns.at(i), lineWhere)
+                                : QStringLiteral("coalesce(s.c%1, s.l%1)").arg(n));
     }
     for (int i = 0; i < shown; ++i)
         catalogueSide << QStringLiteral("null as l%1").arg(described.at(i));
     const QString upper = goods ? QStringLiteral("F_Hdepot") : QStringLiteral("F_deptUp");
     const QString lower = goods ? QStringLiteral("F_Ddepot") : QStringLiteral("F_deptDown");
-    const QString lineWhere = goods ? QStringLiteral("m.F_flag in (1, -1, 2, -2) and coalesce(d.F_flag, 0) <> 1")
-                                    : QStringLiteral("m.F_flag in (3, -3, 5, -5)");
+    const QString lineSource =
+        onBalances ? QStringLiteral(" union all select b.F_GoodCode, %1, %2, b.F_Amount, b.F_TotalPrice, null, null, "
+                                    "0, 1 from stockBalance b where b.F_Class = %3 and exists (select 1 from stockMove j "
+                                    "where j.F_Class = b.F_Class and j.F_GoodCode = b.F_GoodCode)")
+                         .arg(nulls.join(QStringLiteral(", ")), nulls.join(QStringLiteral(", ")),
+                              QString::number(goods ? bills::kMaterialStock : bills::kProductStock))
+                   : QStringLiteral(" union all select d.F_GoodCode, %1, %2, sum(d.F_amount * m.F_OperFlag), "
+                                    "sum(d.F_totalPrice * m.F_OperFlag), null, null, 0, 1 "
+                                    "from depotM m cross join depotD d where d.F_code = m.F_code and %3")
+                         .arg(nulls.join(QStringLiteral(", ")), lineSide.join(QStringLiteral(", ")), lineWhere);
     const QString sources =
         QStringLiteral("select F_code as code, %1, case when F_flag = ? then coalesce(F_amount, 0) else 0 end as qty, "
                        "case when F_flag = ? then coalesce(F_totalPrice, 0) else 0 end as money, %2 as up, %3 as down, "
                        "case when F_flag = ? then 1 else 0 end as listed, 0 as lined from %4 where 1 = 1")
             .arg(catalogueSide.join(QStringLiteral(", ")), upper, lower, catalogue)
         + catalogueTail.andClause()
-        + QStringLiteral(" union all select d.F_GoodCode, %1, %2, sum(d.F_amount * m.F_OperFlag), "
-                         "sum(d.F_totalPrice * m.F_OperFlag), null, null, 0, 1 "
-                         "from depotM m cross join depotD d where d.F_code = m.F_code and %3")
-              .arg(nulls.join(QStringLiteral(", ")), lineSide.join(QStringLiteral(", ")), lineWhere)
-        + lineTail.andClause() + QStringLiteral("group by d.F_GoodCode");
+        + lineSource + lineTail.andClause() + (onBalances ? QString() : QStringLiteral("group by d.F_GoodCode"));
     const QString items = QStringLiteral("select u.code, %1, sum(u.qty) as qty, sum(u.money) as money, max(u.up) as up, "
                                          "max(u.down) as down, max(u.listed) as listed, max(u.lined) as lined "
                                          "from (%2) u group by u.code")

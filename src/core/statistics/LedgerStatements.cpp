@@ -5,10 +5,6 @@ namespace velmora::statistics {
 
 namespace {
 
-const QDate kOpeningDate(1900, 8, 14);
-const QDate kClosingDate(3000, 8, 14);
-const QDate kSeparatorDate(3001, 8, 14);
-
 QList<LedgerDescription> buildDescriptions()
 {
     QList<LedgerDescription> out;
@@ -57,32 +53,22 @@ QList<FilterBox> onCatalogue(QList<FilterBox> boxes)
     return boxes;
 }
 
-// Bill lines by their code box, and by the catalogue's description of their
-// item rather than the copy each line took of it.
-data::SqlCondition lineCondition(data::Engine engine, const LedgerDescription &desc, const FilterValues &values)
+// Journal rows by their code box, and by the catalogue's description of
+// their item rather than the copy each line took of it.
+data::SqlCondition journalCondition(data::Engine engine, const LedgerDescription &desc, const FilterValues &values,
+                                    const QString &codeColumn)
 {
     const QList<FilterBox> boxes = onCatalogue(desc.boxes);
     QList<FilterBox> code = boxes.mid(0, 1);
-    code[0].column = QStringLiteral("d.F_GoodCode");
+    code[0].column = codeColumn;
     data::ConditionBuilder where(engine);
     appendBoxes(where, code, values);
     where.add(itemDescriptionCondition(engine, desc.kind == LedgerKind::Goods ? QStringLiteral("t_goods")
                                                                               : QStringLiteral("Product"),
-                                       QStringLiteral("d.F_GoodCode"), boxes.mid(1, 3),
+                                       codeColumn, boxes.mid(1, 3),
                                        {QStringLiteral("F_GoodName"), QStringLiteral("F_Type"), QStringLiteral("F_spec")},
                                        values));
     return where.condition();
-}
-
-// A bill without a business date (only brought in from elsewhere) counts in
-// stock as made before every day: in the opening balance when the period
-// has a start, else as the first movement after the opening row.
-void appendUpTo(data::Engine engine, data::ConditionBuilder &where, const std::optional<QDate> &to)
-{
-    data::ConditionBuilder upTo(engine);
-    appendDateRange(upTo, QStringLiteral("m.F_MakeDate"), std::nullopt, to);
-    if (!upTo.isEmpty())
-        where.add(QStringLiteral("(%1 or m.F_MakeDate is null)").arg(upTo.sql()), upTo.binds());
 }
 
 } // namespace
@@ -95,16 +81,30 @@ const LedgerDescription &ledgerDescription(LedgerKind kind)
 
 namespace {
 
-// A product line of a requisition is not a material movement.
-QString ledgerLines(LedgerKind kind)
+// The first day after the period, none when it runs to the end of time.
+std::optional<QDate> dayAfter(const std::optional<QDate> &to)
 {
-    return QStringLiteral(" from depotD d join depotM m on d.F_code = m.F_code where ")
-        + (kind == LedgerKind::Goods ? QStringLiteral("coalesce(d.F_flag, 0) <> 1 and m.F_flag in (1, -1, 2, -2)")
-                                     : QStringLiteral("m.F_flag in (3, -3, 5, -5)"));
+    if (to && to->isValid() && to->addDays(1).year() <= 9999)
+        return to->addDays(1);
+    return std::nullopt;
 }
 
-const QString kSignedAmount = QStringLiteral("d.F_amount * m.F_OperFlag");
-const QString kSignedTotal = QStringLiteral("d.F_totalPrice * m.F_OperFlag");
+// Sum of a journal column of the balance row b's item before the day: the
+// month sums before its month (undated bills in the first of them) and the
+// rows of its month before it, each a range of a key.
+Statement sumBefore(const QString &column, const QDate &day)
+{
+    const QDate month(day.year(), day.month(), 1);
+    return {QStringLiteral("(coalesce((select sum(s.%1) from stockMonth s where s.F_Class = b.F_Class "
+                           "and s.F_GoodCode = b.F_GoodCode and s.F_Month < ?), 0) "
+                           "+ coalesce((select sum(j.%1) from stockMove j where j.F_Class = b.F_Class "
+                           "and j.F_GoodCode = b.F_GoodCode and j.F_Day >= ? and j.F_Day < ?), 0))")
+                .arg(column),
+            {month, month, day}};
+}
+
+const QString kItemRows = QStringLiteral("select 1 from stockMove j where j.F_Class = b.F_Class "
+                                         "and j.F_GoodCode = b.F_GoodCode");
 
 } // namespace
 
@@ -112,122 +112,126 @@ Statement ledgerStatement(data::Engine engine, LedgerKind kind, const LedgerFilt
 {
     const bool goods = kind == LedgerKind::Goods;
     const LedgerDescription &desc = ledgerDescription(kind);
-    const QString dp = data::dateParameter(engine);
     const QString catalogue = goods ? QStringLiteral("t_goods") : QStringLiteral("Product");
-    const QString lines = ledgerLines(kind);
+    const int stockClass = goods ? 1 : 2;
+    const std::optional<QDate> from =
+        filter.values.from && filter.values.from->isValid() ? filter.values.from : std::nullopt;
+    const std::optional<QDate> end = dayAfter(filter.values.to);
 
     data::ConditionBuilder catalogueTail(engine);
     appendBoxes(catalogueTail, onCatalogue(desc.boxes), filter.values);
     data::ConditionBuilder catalogueShown = catalogueTail;
     if (!filter.showZero)
         catalogueShown.add(QStringLiteral("F_amount <> 0"));
-    const data::SqlCondition lineTail = lineCondition(engine, desc, filter.values);
 
-    // Movements of the period, one row per bill and item (the header's
-    // columns are the group's own: it is grouped by the header's key); a unit
-    // price of amount over quantity, a single line keeping its own.
-    data::ConditionBuilder within(engine);
-    appendDateRange(within, QStringLiteral("m.F_MakeDate"), filter.values.from, std::nullopt);
-    appendUpTo(engine, within, filter.values.to);
-    within.add(lineTail);
-    const QString moves =
-        QStringLiteral("moves as (select d.F_GoodCode as code, m.F_code as bill, %1 as made_on, m.F_flag as kind, "
-                       "m.F_OperFlag * sum(d.F_amount) as qty, case when count(*) = 1 then max(d.F_price) "
-                       "when abs(sum(d.F_amount)) < 0.0000001 then 0 else sum(d.F_totalPrice) / sum(d.F_amount) end "
-                       "as price, m.F_OperFlag * sum(d.F_totalPrice) as money, %2 as written_on")
-            .arg(data::dateOnlyExpression(engine, QStringLiteral("m.F_MakeDate")),
-                 data::dateOnlyExpression(engine, QStringLiteral("m.F_date")))
-        + lines + within.andClause() + QStringLiteral("group by m.F_ID, d.F_GoodCode)");
-    QVariantList binds = within.binds();
-
-    // Balances of every item in one pass: the catalogue quantity of items not
-    // stopped, plus the movements before the period (opening) and up to its
-    // end (closing). Every item with a row gets all three rows: opening,
-    // closing and the separator after its block.
+    // Balances of every item: the catalogue quantity of items not stopped,
+    // plus the journal before the period (opening) and up to its end
+    // (closing). A bill without a business date counts in stock as made
+    // before every day. An item is listed when the catalogue shows it or a
+    // bill up to the period's end moved it. Every listed item gets three
+    // rows: opening, closing and the separator after its block.
     QString sources = QStringLiteral("select F_code as code, F_amount as oa, F_totalPrice as ot, F_amount as ca, "
                                      "F_totalPrice as ct from %1 where F_flag = ?")
                           .arg(catalogue)
         + catalogueShown.andClause();
-    binds << false << catalogueShown.binds();
-    if (filter.values.from) {
-        data::ConditionBuilder before(engine);
-        before.add(QStringLiteral("(m.F_MakeDate < ? or m.F_MakeDate is null)"), {*filter.values.from});
-        appendUpTo(engine, before, filter.values.to);
-        before.add(lineTail);
-        sources += QStringLiteral(" union all select d.F_GoodCode, sum(%1), sum(%2), sum(%1), sum(%2)")
-                       .arg(kSignedAmount, kSignedTotal)
-            + lines + before.andClause() + QStringLiteral("group by d.F_GoodCode");
-        binds << before.binds();
-    }
-    sources += QStringLiteral(" union all select code, 0, 0, sum(qty), sum(money) from moves group by code");
+    QVariantList binds{false};
+    binds << catalogueShown.binds();
+    // Quantity and money before the day; without a day, what stands for it.
+    QStringList sums;
+    const auto sumsBefore = [&sums, &binds](const std::optional<QDate> &day, const QString &without) {
+        for (const QString &column : {QStringLiteral("F_Amount"), QStringLiteral("F_TotalPrice")}) {
+            if (!day) {
+                sums << QString(without).replace(QStringLiteral("%1"), column);
+                continue;
+            }
+            const Statement before = sumBefore(column, *day);
+            sums << before.sql;
+            binds << before.binds;
+        }
+    };
+    sumsBefore(from, QStringLiteral("0"));
+    sumsBefore(end, QStringLiteral("b.%1"));
+    data::ConditionBuilder moved(engine);
+    moved.add(QStringLiteral("b.F_Class = ?"), {stockClass});
+    if (end)
+        moved.add(QStringLiteral("(exists (%1 and j.F_Day is null) or exists (%1 and j.F_Day < ?))").arg(kItemRows),
+                  {*end});
+    else
+        moved.add(QStringLiteral("exists (%1)").arg(kItemRows));
+    moved.add(journalCondition(engine, desc, filter.values, QStringLiteral("b.F_GoodCode")));
+    sources += QStringLiteral(" union all select b.F_GoodCode, %1 from stockBalance b where %2")
+                   .arg(sums.join(QStringLiteral(", ")), moved.sql());
+    binds << moved.binds();
     if (filter.showZero) {
         sources += QStringLiteral(" union all select F_code, 0, 0, 0, 0 from %1 where 1 = 1").arg(catalogue)
             + catalogueTail.andClause();
         binds << catalogueTail.binds();
     }
-    const QString balances = QStringLiteral("balances as (select code, sum(oa) as oa, sum(ot) as ot, sum(ca) as ca, "
-                                            "sum(ct) as ct from (%1) u group by code)")
+    const QString balances = QStringLiteral("with balances as (select code, sum(oa) as oa, sum(ot) as ot, "
+                                            "sum(ca) as ca, sum(ct) as ct from (%1) u group by code) ")
                                  .arg(sources);
 
-    const Statement typeName =
-        kindTextColumn(QStringLiteral("td.F_type"), QStringLiteral("F_typeName"), desc.kindTexts);
-    binds << typeName.binds;
     // Balance rows leave the description and dates empty, separator rows
     // everything but the kind and the zeros; the command line gets the rows
-    // the window shows.
-    const QString balance = QStringLiteral("td.F_type in (%1, %2, %3)")
-                                .arg(kLedgerOpening)
-                                .arg(kLedgerClosing)
-                                .arg(kLedgerSeparator);
-    const QString separator = QStringLiteral("td.F_type = %1").arg(kLedgerSeparator);
-    const auto blankOn = [](const QString &when, const QString &column, const QString &name) {
-        return QStringLiteral("case when %1 then null else %2 end as %3").arg(when, column, name);
+    // the window shows. A balance's price is its average, 0 when its
+    // quantity is 0.
+    // Each row kind's place among an item's rows: the movements' place is
+    // their class, a column of the journal's ledger index, so that SQLite
+    // reads them in that index's order and merges the balance rows in
+    // without sorting the movements.
+    const QString rowKinds =
+        QStringLiteral("(select %1 as kind, %4 as place union all select %2, %5 union all select %3, %6)")
+            .arg(kLedgerOpening)
+            .arg(kLedgerClosing)
+            .arg(kLedgerSeparator)
+            .arg(stockClass - 1)
+            .arg(stockClass + 1)
+            .arg(stockClass + 2);
+    const QString separator = QStringLiteral("k.kind = %1").arg(kLedgerSeparator);
+    const auto blankOn = [](const QString &when, const QString &column) {
+        return QStringLiteral("case when %1 then null else %2 end").arg(when, column);
     };
-    const QString shown =
-        QStringList{blankOn(separator, QStringLiteral("td.F_goodCode"), QStringLiteral("F_goodCode")),
-                    blankOn(separator, QStringLiteral("g.F_name"), QStringLiteral("F_name")),
-                    blankOn(balance, QStringLiteral("g.F_type"), QStringLiteral("g_type")),
-                    blankOn(balance, QStringLiteral("g.F_spec"), QStringLiteral("F_spec"))}
-            .join(QStringLiteral(", "))
-        + QStringLiteral(", ")
-        + (goods ? blankOn(balance, QStringLiteral("g.F_address"), QStringLiteral("F_address")) + QStringLiteral(", ")
-                 : QString())
-        + QStringList{blankOn(balance, QStringLiteral("g.F_unit"), QStringLiteral("F_unit")),
-                      blankOn(separator, QStringLiteral("td.F_code"), QStringLiteral("F_code"))}
-              .join(QStringLiteral(", "));
-    const QString dates = QStringLiteral("%1, td.F_amount, td.F_price, td.F_totalPrice, %2")
-                              .arg(blankOn(balance, QStringLiteral("td.F_makeDate"), QStringLiteral("F_makeDate")),
-                                   blankOn(balance, QStringLiteral("td.F_date"), QStringLiteral("F_date")));
-
-    // The sentinel dates order an item's rows: opening, movements, closing,
-    // separator; a balance's price is its average, 0 when its quantity is 0.
-    const QString rowKinds = QStringLiteral("(select %1 as kind union all select %2 union all select %3)")
-                                 .arg(kLedgerOpening)
-                                 .arg(kLedgerClosing)
-                                 .arg(kLedgerSeparator);
-    const QString sentinel = QStringLiteral("case k.kind when %1 then %3 when %2 then %3 else %3 end")
-                                 .arg(kLedgerOpening)
-                                 .arg(kLedgerClosing)
-                                 .arg(dp);
-    const QVariantList sentinels{kOpeningDate, kClosingDate, kSeparatorDate};
     const QString qty = QStringLiteral("case k.kind when %1 then b.oa when %2 then b.ca else 0 end")
                             .arg(kLedgerOpening)
                             .arg(kLedgerClosing);
     const QString money = QStringLiteral("case k.kind when %1 then b.ot when %2 then b.ct else 0 end")
                               .arg(kLedgerOpening)
                               .arg(kLedgerClosing);
+    const Statement balanceType = kindTextColumn(QStringLiteral("k.kind"), QStringLiteral("F_typeName"), desc.kindTexts);
     const QString balanceRows =
-        QStringLiteral("select b.code as F_goodCode, '' as F_code, %1 as F_makeDate, k.kind as F_type, %2 as F_amount, "
-                       "case when abs(%2) < 0.0000001 then 0 else (%3) / (%2) end as F_price, %3 as F_totalPrice, "
-                       "%1 as F_date from balances b cross join %4 k")
-            .arg(sentinel, qty, money, rowKinds);
-    binds << sentinels << sentinels;
-    return {QStringLiteral("with %1, %2 select %3, td.F_type, %4, %5 from (%6 union all select code, bill, made_on, "
-                           "kind, qty, price, money, written_on from moves) td "
-                           "left join %7 g on g.F_code = td.F_goodCode and g.F_code <> '' "
-                           "order by td.F_goodCode, case when td.F_type = %8 then 0 when td.F_makeDate is null "
-                           "then 1 else 2 end, td.F_makeDate, td.F_code")
-                .arg(moves, balances, shown, typeName.sql, dates, balanceRows, catalogue, QString::number(kLedgerOpening)),
+        QStringLiteral("select %1 as F_goodCode, %2 as F_name, null as g_type, null as F_spec, %3null as F_unit, "
+                       "%4 as F_code, k.kind as F_type, %5, null as F_makeDate, %6 as F_amount, "
+                       "case when abs(%6) < 0.0000001 then 0 else (%7) / (%6) end as F_price, %7 as F_totalPrice, "
+                       "null as F_date, b.code as o_code, k.place as o_place, null as o_day, null as o_bill "
+                       "from balances b cross join %8 k left join %9 g on g.F_code = b.code and g.F_code <> ''")
+            .arg(blankOn(separator, QStringLiteral("b.code")), blankOn(separator, QStringLiteral("g.F_name")),
+                 goods ? QStringLiteral("null as F_address, ") : QString(), blankOn(separator, QStringLiteral("''")),
+                 balanceType.sql, qty, money, rowKinds, catalogue);
+    binds << balanceType.binds;
+
+    // Movements of the period, one journal row per bill and item, in the
+    // journal's ledger order; a unit price of amount over quantity, a single
+    // line keeping its own.
+    data::ConditionBuilder within(engine);
+    within.add(QStringLiteral("j.F_Class = ?"), {stockClass});
+    if (from)
+        within.add(QStringLiteral("j.F_Day >= ?"), {*from});
+    if (end)
+        within.add(QStringLiteral("(j.F_Day < ? or j.F_Day is null)"), {*end});
+    within.add(journalCondition(engine, desc, filter.values, QStringLiteral("j.F_GoodCode")));
+    const Statement moveType = kindTextColumn(QStringLiteral("j.F_Kind"), QStringLiteral("F_typeName"), desc.kindTexts);
+    const QString moveRows =
+        QStringLiteral("select j.F_GoodCode, g.F_name, g.F_type, g.F_spec, %1g.F_unit, j.F_BillCode, j.F_Kind, %2, "
+                       "j.F_Day, j.F_Amount, case when j.F_Lines = 1 then j.F_Price "
+                       "when abs(j.F_Amount) < 0.0000001 then 0 else j.F_TotalPrice / j.F_Amount end, "
+                       "j.F_TotalPrice, j.F_Written, j.F_GoodCode, j.F_Class, j.F_Day, j.F_BillCode "
+                       "from stockMove j left join %3 g on g.F_code = j.F_GoodCode and g.F_code <> '' where %4")
+            .arg(goods ? QStringLiteral("g.F_address, ") : QString(), moveType.sql, catalogue, within.sql());
+    binds << moveType.binds << within.binds();
+
+    // An item's rows: opening, movements (undated first), closing, separator.
+    return {balances + balanceRows + QStringLiteral(" union all ") + moveRows
+                + QStringLiteral(" order by o_code, o_place, %1, o_bill").arg(data::nullsFirst(engine, QStringLiteral("o_day"))),
             binds};
 }
 
@@ -238,8 +242,8 @@ StatRows runLedger(QSqlDatabase db, LedgerKind kind, const LedgerFilter &filter,
         progress(1);
     StatRows out;
     const Statement ledger = ledgerStatement(run.engine(), kind, filter);
-    // Most of a long ledger's time goes into the engine's grouping and
-    // sorting, the rest into reading the rows.
+    // The balances come first; then the engine streams the journal in its
+    // index order, and most of a long ledger's time is reading those rows.
     const auto computed = [&progress] {
         if (progress)
             progress(kLedgerSteps - 3);

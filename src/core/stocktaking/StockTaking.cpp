@@ -64,24 +64,30 @@ bool overlaps(const QString &a, const QString &b)
     return under(a, b) || under(b, a);
 }
 
-// Per item of the class: the signed quantity of its lines in the class's
-// kinds dated up to the day (stock rule of the bills). The date condition
-// lets the header index pick the bills. Binds: the four kinds, the day.
-QString movementsSql(int countClass)
+// The signed quantity of the item whose code codeColumn holds in the bills
+// of the count's class dated up to the day (stock rule of the bills: undated
+// bills and bills without a code left out): the month sums before the day's
+// month and the journal rows of that month up to the day, less the undated
+// rows and those of bills without a code, each a look-up on its key.
+// Binds: movementBinds.
+QString movementSql(const QString &codeColumn)
 {
-    return QStringLiteral("select d.F_GoodCode as code, sum(d.F_Amount * m.F_OperFlag) as qty "
-                          "from depotM m join depotD d on d.F_Code = m.F_Code "
-                          "where m.F_Flag in (?,?,?,?) and m.F_MakeDate <= ? and m.F_Code <> ''%1 "
-                          "group by d.F_GoodCode")
-        .arg(classOf(countClass) == kMaterials ? QStringLiteral(" and coalesce(d.F_flag, 0) <> 1") : QString());
+    return QStringLiteral("(coalesce((select sum(s.F_Amount) from stockMonth s where s.F_Class = ? "
+                          "and s.F_GoodCode = %1 and s.F_Month < ?), 0) "
+                          "+ coalesce((select sum(j.F_Amount) from stockMove j where j.F_Class = ? "
+                          "and j.F_GoodCode = %1 and j.F_Day >= ? and j.F_Day <= ?), 0) "
+                          "- coalesce((select sum(j.F_Amount) from stockMove j where j.F_Class = ? "
+                          "and j.F_GoodCode = %1 and j.F_Day is null), 0) "
+                          "- coalesce((select sum(j.F_Amount) from stockMove j where j.F_BillCode = '' "
+                          "and j.F_Class = ? and j.F_GoodCode = %1 and j.F_Day <= ?), 0))")
+        .arg(codeColumn);
 }
 
 QVariantList movementBinds(int countClass, QDate day)
 {
-    QVariantList binds;
-    for (int k : bills::kindsOfClass(classOf(countClass)))
-        binds << k;
-    return binds << day;
+    const int cls = classOf(countClass);
+    const QDate month(day.year(), day.month(), 1);
+    return {cls, month, cls, month, day, cls, cls, day};
 }
 
 // Opening quantity of an item not stopped (binds: false).
@@ -93,20 +99,19 @@ const QString kOpening = QStringLiteral("case when g.F_flag = ? then coalesce(g.
 QString bookSql(int countClass, const QString &condition)
 {
     return QStringLiteral("select g.F_code, g.F_name, g.F_type, g.F_spec, g.F_unit, %1, "
-                          "%2 + coalesce(a.qty, 0), "
+                          "%2 + %4, "
                           "coalesce((select lp.F_Price from depotD lp cross join depotM lm "
                           "where lp.F_GoodCode = g.F_code and lm.F_Code = lp.F_Code and lm.F_Flag = ? "
                           "and lm.F_Code <> '' order by lp.F_ID desc limit 1), g.F_price, 0) "
-                          "from %3 g left join (%4) a on a.code = g.F_code "
-                          "where g.F_code <> ''%5")
+                          "from %3 g where g.F_code <> ''%5")
         .arg(classOf(countClass) == kMaterials ? QStringLiteral("g.F_address") : QStringLiteral("''"), kOpening,
-             catalogueOf(countClass), movementsSql(countClass), condition);
+             catalogueOf(countClass), movementSql(QStringLiteral("g.F_code")), condition);
 }
 
 QVariantList bookBinds(int countClass, QDate day, const data::SqlCondition &condition)
 {
-    QVariantList binds{false, receiptKind(countClass)};
-    binds << movementBinds(countClass, day) << condition.binds;
+    QVariantList binds{false};
+    binds << movementBinds(countClass, day) << receiptKind(countClass) << condition.binds;
     return binds;
 }
 
@@ -228,10 +233,10 @@ bool changedBooks(data::DataModule &dm, const CountHeader &h, QList<std::pair<qi
                   QStringList *codes)
 {
     const QString sql = QStringLiteral("select l.F_ID, l.F_GoodCode, l.F_BookAmount, "
-                                       "coalesce(%1, 0) + coalesce(a.qty, 0) "
+                                       "coalesce(%1, 0) + %3 "
                                        "from pdDepotD l left join %2 g on g.F_code = l.F_GoodCode and g.F_code <> '' "
-                                       "left join (%3) a on a.code = l.F_GoodCode where l.F_Code = ?")
-                            .arg(kOpening, catalogueOf(h.countClass), movementsSql(h.countClass));
+                                       "where l.F_Code = ?")
+                            .arg(kOpening, catalogueOf(h.countClass), movementSql(QStringLiteral("l.F_GoodCode")));
     QVariantList binds{false};
     binds << movementBinds(h.countClass, h.countDate) << h.code;
     QSqlQuery q(dm.db());

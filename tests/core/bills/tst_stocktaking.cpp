@@ -139,6 +139,38 @@ private slots:
         QCOMPARE(books(dm(), kMaterials, QString()).size(), 4);
     }
 
+    // The book quantity as of a day inside a month: bills of earlier months
+    // and of the month up to the day count; later ones, undated bills and
+    // bills without a code do not (current stock takes the later and the
+    // undated ones).
+    void bookQuantitiesAcrossTheMonth()
+    {
+        const QDate day(2026, 3, 15);
+        addItem(dm(), kMaterials, QStringLiteral("A"), kSteel, 10);
+        const QList<std::pair<QDate, double>> dated{{QDate(2026, 2, 28), 1}, {QDate(2026, 3, 1), 2}, {day, 4},
+                                                    {day.addDays(1), 8}, {QDate(2026, 4, 1), 16}};
+        for (const auto &[made, amount] : dated)
+            QVERIFY(!bill(dm(), bills::kMaterialReceipt, made, {{"A", amount, 1}}).isEmpty());
+        const QList<std::tuple<QString, QVariant, double>> foreign{
+            {QStringLiteral("N1"), QVariant(QMetaType(QMetaType::QDate)), 32}, {QString(""), QDate(2026, 3, 10), 64}};
+        for (const auto &[code, made, amount] : foreign) {
+            QVERIFY(dm().ExecSql(QStringLiteral("insert into depotM (F_Code, F_Flag, F_OperFlag, F_MakeDate) "
+                                                "values (?, 1, 1, ?)"),
+                                 {code, made}));
+            QVERIFY(dm().ExecSql(QStringLiteral("insert into depotD (F_Code, F_GoodCode, F_Amount, F_flag) "
+                                                "values (?, 'A', ?, 0)"),
+                                 {code, amount}));
+        }
+        bool ok = false;
+        const QList<CountLine> lines = bookQuantities(dm(), kMaterials, day, QString(), &ok);
+        QVERIFY(ok);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.at(0).book, 17.0);
+        QCOMPARE(bookQuantities(dm(), kMaterials, QDate(2026, 2, 28), QString()).value(0).book, 11.0);
+        QCOMPARE(bookQuantities(dm(), kMaterials, QDate(2026, 3, 31), QString()).value(0).book, 25.0);
+        QCOMPARE(bills::CurrentStock(dm(), QStringLiteral("A"), QString(), kMaterials), 73.0);
+    }
+
     void bookCountMakesBills_data()
     {
         QTest::addColumn<int>("cls");

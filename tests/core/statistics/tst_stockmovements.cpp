@@ -100,6 +100,8 @@ private slots:
     void descriptionFiltersJudgeTheCatalogue_data();
     void descriptionFiltersJudgeTheCatalogue();
     void undatedBillCountsAndFollowsTheOpening();
+    void ledgerBalancesAcrossMonthEnds_data();
+    void ledgerBalancesAcrossMonthEnds();
     void analysisBuckets_data();
     void analysisBuckets();
     void analysisDirectionOut();
@@ -537,6 +539,70 @@ void TestStockMovements::undatedBillCountsAndFollowsTheOpening()
     QCOMPARE(list.value(0, "F_amount").toDouble(), stock);
     QCOMPARE(bills::CurrentStock(dm, "A", QString(), bills::kMaterialStock), stock);
     QCOMPARE(bills::CurrentStocks(dm, {"A"}, QString(), bills::kMaterialStock).value("A"), stock);
+}
+
+void TestStockMovements::ledgerBalancesAcrossMonthEnds_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<double>("opening");
+    QTest::addColumn<double>("closing");
+    QTest::addColumn<QStringList>("bills");
+    // A: 10 in the catalogue; J1 +1 on Jan 31, F1 +2 on Feb 1, F2 -4 on
+    // Feb 14, F3 +8 on Feb 15 (with a time of day), M1 +16 on Mar 1, N1 +32
+    // undated. Periods start and end inside months and on their edges.
+    QTest::newRow("mid February") << QDate(2026, 2, 15) << QDate(2026, 2, 28) << 41.0 << 49.0 << QStringList{"F3"};
+    QTest::newRow("across March 1") << QDate(2026, 2, 14) << QDate(2026, 3, 1) << 45.0 << 65.0
+                                    << QStringList{"F2", "F3", "M1"};
+    QTest::newRow("February 2 to 14") << QDate(2026, 2, 2) << QDate(2026, 2, 14) << 45.0 << 41.0 << QStringList{"F2"};
+    QTest::newRow("February 1 alone") << QDate(2026, 2, 1) << QDate(2026, 2, 1) << 43.0 << 45.0 << QStringList{"F1"};
+    QTest::newRow("up to January 31") << QDate() << QDate(2026, 1, 31) << 10.0 << 43.0 << QStringList{"N1", "J1"};
+    QTest::newRow("after every bill") << QDate(2026, 3, 2) << QDate() << 65.0 << 65.0 << QStringList{};
+}
+
+// Openings and closings of a period that starts or ends inside a month; an
+// item whose bills are all gone leaves the ledger, though a balance of 0
+// may stay behind it.
+void TestStockMovements::ledgerBalancesAcrossMonthEnds()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(double, opening);
+    QFETCH(double, closing);
+    QFETCH(QStringList, bills);
+    test::TestDb db;
+    auto &dm = db.dm();
+    addGood(dm, "A", 10, 10);
+    addGood(dm, "B", 0);
+    addBill(dm, "J1", 1, QDate(2026, 1, 31), {{"A", 1, 1}});
+    addBill(dm, "F1", 1, QDate(2026, 2, 1), {{"A", 2, 1}});
+    addBill(dm, "F2", -1, QDate(2026, 2, 14), {{"A", 4, 1}, {"B", 1, 1}});
+    addBill(dm, "F3", 1, withTime(db, {2026, 2, 15}), {{"A", 8, 1}});
+    addBill(dm, "M1", 1, QDate(2026, 3, 1), {{"A", 16, 1}});
+    addBill(dm, "N1", 1, QVariant(QMetaType(QMetaType::QDate)), {{"A", 32, 1}});
+    QVERIFY(dm.ExecSql("delete from depotD where F_Code = 'F2' and F_GoodCode = 'B'"));
+
+    LedgerFilter f;
+    if (from.isValid())
+        f.values.from = from;
+    if (to.isValid())
+        f.values.to = to;
+    const StatRows r = runLedger(db.connection(), LedgerKind::Goods, f);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(rowsOf(r, "F_goodCode", "B").isEmpty());
+    QCOMPARE(rowsOf(r, "F_type", kLedgerSeparator).size(), 1);
+    QCOMPARE(r.value(0, "F_type").toInt(), kLedgerOpening);
+    QCOMPARE(r.value(0, "F_amount").toDouble(), opening);
+    QCOMPARE(r.value(0, "F_totalPrice").toDouble(), opening);
+    QStringList listed;
+    for (int i = 1; i < r.rowCount(); ++i)
+        if (!r.value(i, "F_code").toString().isEmpty())
+            listed << r.value(i, "F_code").toString();
+    QCOMPARE(listed, bills);
+    const int closed = rowsOf(r, "F_type", kLedgerClosing).value(0, -1);
+    QCOMPARE(closed, r.rowCount() - 2);
+    QCOMPARE(r.value(closed, "F_amount").toDouble(), closing);
+    QCOMPARE(r.value(closed, "F_totalPrice").toDouble(), closing);
 }
 
 void TestStockMovements::analysisBuckets_data()
