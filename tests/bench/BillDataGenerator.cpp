@@ -198,12 +198,10 @@ public:
         // Bill indexes are built once over the sorted lines rather than kept
         // row by row: at ten million lines that is the larger part of the
         // time. Row-by-row upkeep of the journal needs them while loading.
-        // The journal's indexes likewise, built over the booked rows.
+        // The set-based booking builds the journal's own after its rows.
         const QList<QPair<QString, QString>> indexes =
             rowByRow ? QList<QPair<QString, QString>>() : indexesOn(m_db, {"depotm", "depotd"});
-        const QList<QPair<QString, QString>> journalIndexes =
-            rowByRow ? QList<QPair<QString, QString>>() : indexesOn(m_db, {"stockmove"});
-        for (const auto &ix : indexes + journalIndexes)
+        for (const auto &ix : indexes)
             exec(QStringLiteral("DROP INDEX %1").arg(ix.first));
         const auto load = [&] {
             makeBills();
@@ -227,8 +225,6 @@ public:
             if (!stock::loadWithUpkeepPaused(m_db, load, &error))
                 qFatal("booking the generated bills failed: %s", qPrintable(error));
         }
-        for (const auto &ix : journalIndexes)
-            exec(ix.second);
         m_data.timings.bookMillis = t.nsecsElapsed() / 1e6;
         exec(QStringLiteral("COMMIT"));
         makeLaunches();

@@ -3,6 +3,7 @@
 // stock lists) and the room the movement journal takes, each beside its goal
 // and the plain header/line join read into memory in the same run.
 // Run: VELMORA_TEST_DB=sqlite|pg QT_QPA_PLATFORM=offscreen ./bench_stockjournal [lines [runs]]
+//      (runs 0 only generates the history)
 //      VELMORA_BENCH_LINES=10000000 for ten years of a larger firm;
 //      VELMORA_BENCH_CACHE=<folder> keeps the history for the next run;
 //      VELMORA_BENCH_CHECK=1 checks the generated journal against the bills;
@@ -133,7 +134,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const bench::BillDataSpec spec = bench::benchSpec(argc, argv);
-    const int runs = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
+    // Runs 0: only generate the history (and keep it under the cache).
+    const int runs = argc > 2 ? qMax(0, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
     test::TestDb db;
     data::DataModule &dm = db.dm();
     const QSqlDatabase conn = db.connection();
@@ -144,6 +146,8 @@ int main(int argc, char **argv)
                 db.engine() == data::Engine::SQLite ? "SQLite" : "PostgreSQL", data.bills, data.lines, spec.years,
                 gt.fromCache ? "copied from the cache" : "generated", gt.totalMillis / 1000, gt.loadMillis / 1000,
                 gt.indexMillis / 1000, gt.bookMillis / 1000, gt.analyseMillis / 1000);
+    if (runs == 0)
+        return 0;
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_CHECK") && bench::hasStockJournal(conn)) {
         const stock::StockCheck c = stock::checkStock(conn);
         std::printf("journal against the bills: %s\n",
