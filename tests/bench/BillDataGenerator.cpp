@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <cmath>
+#include <ctime>
 #include <random>
 
 namespace velmora::bench {
@@ -714,6 +715,7 @@ BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec)
 {
     QElapsedTimer t;
     t.start();
+    const std::clock_t processStart = std::clock();
     const bool sqlite = data::engineOf(db) == data::Engine::SQLite;
     const QString dir = cacheDir();
     const QString key = dir.isEmpty() || !spec.cached ? QString() : historyKey(db, spec);
@@ -733,6 +735,7 @@ BillData generateBillData(QSqlDatabase db, const BillDataSpec &spec)
         }
     }
     data.timings.totalMillis = t.nsecsElapsed() / 1e6;
+    data.timings.processMillis = 1000.0 * double(std::clock() - processStart) / CLOCKS_PER_SEC;
     return data;
 }
 

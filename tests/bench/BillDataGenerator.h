@@ -43,6 +43,10 @@ struct GenerateTimings
     double bookMillis = 0;      // journal booked set-based after the load
     double analyseMillis = 0;   // planner statistics
     double totalMillis = 0;     // everything, the cache included
+    // This process's processor time over the same (all of SQLite's work,
+    // none of the PostgreSQL server's), steadier than wall time on a
+    // shared machine.
+    double processMillis = 0;
     bool fromCache = false;
 };
 

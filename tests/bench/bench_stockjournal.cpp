@@ -112,18 +112,22 @@ void compareGenerations()
                         {bench::JournalUpkeep::Paused, "journal paused, booked set-based"},
                         {bench::JournalUpkeep::RowByRow, "journal kept row by row"}};
     double without = 0;
+    double withoutProcess = 0;
     for (const Way &way : ways) {
         test::TestDb scratch;
         bench::BillDataSpec spec;
         spec.journal = way.upkeep;
         spec.cached = false;
         const bench::GenerateTimings t = bench::generateBillData(scratch.connection(), spec).timings;
-        if (way.upkeep == bench::JournalUpkeep::Without)
+        if (way.upkeep == bench::JournalUpkeep::Without) {
             without = t.totalMillis;
+            withoutProcess = t.processMillis;
+        }
         std::printf("generating %d lines, %-32s %7.1f s  %5.2fx without  goal <= 1.3x  (load %.1f s, indexes %.1f s, "
-                    "booking %.1f s, statistics %.1f s)\n",
+                    "booking %.1f s, statistics %.1f s; this process %.1f s, %.2fx)\n",
                     spec.lines, way.what, t.totalMillis / 1000, t.totalMillis / without, t.loadMillis / 1000,
-                    t.indexMillis / 1000, t.bookMillis / 1000, t.analyseMillis / 1000);
+                    t.indexMillis / 1000, t.bookMillis / 1000, t.analyseMillis / 1000, t.processMillis / 1000,
+                    t.processMillis / withoutProcess);
         std::fflush(stdout);
     }
 }
