@@ -7,12 +7,10 @@
 #include "TestDb.h"
 #include "bills/Bills.h"
 #include "bills/StockLookup.h"
-#include "bills/ufrmOutGoodDeptGL.h"
+#include "GridRepaint.h"
 #include "data/DataModule.h"
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTableView>
-#include <QTest>
 #include <algorithm>
 #include <cstdio>
 
@@ -47,9 +45,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     test::TestDb db;
     data::DataModule &dm = db.dm();
-    bench::BillDataSpec spec;
-    if (argc > 1)
-        spec.lines = QString::fromLocal8Bit(argv[1]).toInt();
+    const bench::BillDataSpec spec = bench::benchSpec(argc, argv);
     QElapsedTimer t;
     t.start();
     const bench::BillData data = bench::generateBillData(dm.db(), spec);
@@ -88,13 +84,11 @@ int main(int argc, char **argv)
                    bills::CurrentStock(dm, c, saved.code, bills::kMaterialStock);
            }));
 
-    ui::TfrmOutGoodDeptGL w;
-    w.resize(1000, 700);
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
+    int shown = 0;
+    const double repaint = bench::outgoingGridRepaintMillis(50, &shown);
+    if (repaint < 0)
         return 1;
-    QTableView *view = w.lineGrid()->view();
-    std::printf("lines shown: %d\n", w.lineGrid()->rowSet()->rowCount());
-    printTime("repaint of the 20-line grid with its stock cells", median(50, [&] { view->viewport()->repaint(); }));
+    std::printf("lines shown: %d\n", shown);
+    printTime("repaint of the 20-line grid with its stock cells", repaint);
     return 0;
 }

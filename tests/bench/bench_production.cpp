@@ -45,9 +45,7 @@ void addLaunches(data::DataModule &dm, const QStringList &products, int count)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    bench::BillDataSpec spec;
-    if (argc > 1)
-        spec.lines = QString::fromLocal8Bit(argv[1]).toInt();
+    const bench::BillDataSpec spec = bench::benchSpec(argc, argv);
     test::TestDb db;
     data::DataModule &dm = db.dm();
     QElapsedTimer t;

@@ -44,9 +44,7 @@ void check(const StatRows &r)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    bench::BillDataSpec spec;
-    if (argc > 1)
-        spec.lines = QString::fromLocal8Bit(argv[1]).toInt();
+    const bench::BillDataSpec spec = bench::benchSpec(argc, argv);
     test::TestDb db;
     QElapsedTimer t;
     t.start();
