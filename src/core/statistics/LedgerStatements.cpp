@@ -209,23 +209,30 @@ Statement ledgerStatement(data::Engine engine, LedgerKind kind, const LedgerFilt
                  balanceType.sql, qty, money, rowKinds, catalogue);
     binds << balanceType.binds;
 
-    // Movements of the period, one journal row per bill and item, in the
-    // journal's ledger order; a unit price of amount over quantity, a single
-    // line keeping its own.
+    // Movements of the period, one journal row per bill and item: for each
+    // item of the class that passes the filters (every item the journal
+    // holds has a balance row), the range of its rows in the journal's ledger
+    // index, so a short period or one item reads only its own rows and the
+    // engine needs no sort of the movements. A unit price of amount over
+    // quantity, a single line keeping its own.
     data::ConditionBuilder within(engine);
-    within.add(QStringLiteral("j.F_Class = ?"), {stockClass});
+    within.add(QStringLiteral("b.F_Class = ?"), {stockClass});
+    within.add(journalCondition(engine, desc, filter.values, QStringLiteral("b.F_GoodCode")));
+    // Undated bills belong to a period without a start. Written without an
+    // "or", which would read the item's rows out of the index's order.
     if (from)
         within.add(QStringLiteral("j.F_Day >= ?"), {*from});
     if (end)
-        within.add(QStringLiteral("(j.F_Day < ? or j.F_Day is null)"), {*end});
-    within.add(journalCondition(engine, desc, filter.values, QStringLiteral("j.F_GoodCode")));
+        within.add(from ? QStringLiteral("j.F_Day < ?") : QStringLiteral("coalesce(j.F_Day < ?, j.F_Day is null)"),
+                   {*end});
     const Statement moveType = kindTextColumn(QStringLiteral("j.F_Kind"), QStringLiteral("F_typeName"), desc.kindTexts);
     const QString moveRows =
         QStringLiteral("select j.F_GoodCode, g.F_name, g.F_type, g.F_spec, %1g.F_unit, j.F_BillCode, j.F_Kind, %2, "
                        "j.F_Day, j.F_Amount, case when j.F_Lines = 1 then j.F_Price "
                        "when abs(j.F_Amount) < 0.0000001 then 0 else j.F_TotalPrice / j.F_Amount end, "
-                       "j.F_TotalPrice, j.F_Written, j.F_GoodCode, j.F_Class, j.F_Day, j.F_BillCode "
-                       "from stockMove j left join %3 g on g.F_code = j.F_GoodCode and g.F_code <> '' where %4")
+                       "j.F_TotalPrice, j.F_Written, b.F_GoodCode, b.F_Class, j.F_Day, j.F_BillCode "
+                       "from stockBalance b join stockMove j on j.F_Class = b.F_Class and j.F_GoodCode = b.F_GoodCode "
+                       "left join %3 g on g.F_code = j.F_GoodCode and g.F_code <> '' where %4")
             .arg(goods ? QStringLiteral("g.F_address, ") : QString(), moveType.sql, catalogue, within.sql());
     binds << moveType.binds << within.binds();
 
