@@ -236,18 +236,20 @@ StockCheck checkStock(QSqlDatabase db)
             .arg(kMoveColumns, rowDiffers.join(QStringLiteral(") or (")));
 
     // Balances and months against the journal (checked against the bills
-    // above), a missing row counting as zero.
-    const auto totals = [&](const QString &table, const QString &key, const QString &journalKey) {
+    // above), a missing month counting as zero. Every item of the journal
+    // has its balance row, even at zero: the ledgers walk the items by them.
+    const auto totals = [&](const QString &table, const QString &key, const QString &journalKey, bool rowNeeded) {
         return QStringLiteral("select F_Class, F_GoodCode, sum(sa), sum(ja) from ("
                               "select F_Class, F_GoodCode, k, sum(sa) as sa, sum(ja) as ja, sum(st) as st, "
                               "sum(jt) as jt from ("
                               "select F_Class, F_GoodCode, %1 as k, F_Amount as sa, 0 as ja, F_TotalPrice as st, "
-                              "0 as jt from %3 union all "
-                              "select F_Class, F_GoodCode, %2, 0, coalesce(F_Amount, 0), 0, coalesce(F_TotalPrice, 0) "
-                              "from stockMove) u group by F_Class, F_GoodCode, k having %4 or %5) x "
+                              "0 as jt, 1 as stored from %3 union all "
+                              "select F_Class, F_GoodCode, %2, 0, coalesce(F_Amount, 0), 0, coalesce(F_TotalPrice, 0), 0 "
+                              "from stockMove) u group by F_Class, F_GoodCode, k having %4 or %5%6) x "
                               "group by F_Class, F_GoodCode order by F_Class, F_GoodCode")
             .arg(key, journalKey, table, differs(QStringLiteral("sum(sa)"), QStringLiteral("sum(ja)")),
-                 differs(QStringLiteral("sum(st)"), QStringLiteral("sum(jt)")));
+                 differs(QStringLiteral("sum(st)"), QStringLiteral("sum(jt)")),
+                 rowNeeded ? QStringLiteral(" or sum(stored) = 0") : QString());
     };
     QVariantList totalBinds = tolerance();
     totalBinds << tolerance();
@@ -260,11 +262,11 @@ StockCheck checkStock(QSqlDatabase db)
 
     check.ok = collect(db, paused, {}, QStringLiteral("upkeep"), &check)
                && collect(db, journal, rowBinds, QStringLiteral("journal"), &check)
-               && collect(db, totals(QStringLiteral("stockBalance"), QStringLiteral("0"), QStringLiteral("0")),
+               && collect(db, totals(QStringLiteral("stockBalance"), QStringLiteral("0"), QStringLiteral("0"), true),
                           totalBinds, QStringLiteral("balance"), &check)
                && collect(db,
                           totals(QStringLiteral("stockMonth"), QStringLiteral("F_Month"),
-                                 monthOf(engine, QStringLiteral("F_Day"))),
+                                 monthOf(engine, QStringLiteral("F_Day")), false),
                           monthBinds, QStringLiteral("month"), &check);
     if (!check.ok)
         check.differences.clear();

@@ -292,6 +292,29 @@ private slots:
         QCOMPARE(balance(db, stock::kMaterialClass, QStringLiteral("M1")), 11.0);
     }
 
+    // An item whose movements cancel out still needs its balance row: the
+    // ledgers find an item's movements through it.
+    void checkNamesAMissingBalanceRowAtZero()
+    {
+        test::TestDb t;
+        QSqlDatabase db = t.connection();
+        seedBills(db);
+        QVERIFY(exec(db, QStringLiteral("insert into depotM (F_Code, F_Flag, F_OperFlag, F_MakeDate, F_date) "
+                                        "values ('O1', -1, -1, ?, ?)"),
+                     {kDay, kDay}));
+        QVERIFY(exec(db, QStringLiteral("insert into depotD (F_Code, F_GoodCode, F_Amount, F_Price, F_TotalPrice, "
+                                        "F_flag) values ('O1', 'M2', 1, 1, 1, 0)")));
+        QVERIFY(stock::checkStock(db).clean());
+        QVERIFY(exec(db, QStringLiteral("delete from stockBalance where F_GoodCode = 'M2'")));
+        stock::StockCheck check = stock::checkStock(db);
+        QVERIFY2(check.ok, qPrintable(check.error));
+        QCOMPARE(check.differences.size(), 1);
+        QCOMPARE(check.differences.at(0).what, QStringLiteral("balance"));
+        QCOMPARE(check.differences.at(0).code, QStringLiteral("M2"));
+        QVERIFY(stock::rebuildStock(db));
+        QVERIFY(stock::checkStock(db).clean());
+    }
+
     // Every path of the program that writes bill rows leaves the journal
     // equal to its bills, and stock figures equal to the lines' own sums.
     void programPathsKeepTheJournal_data()
